@@ -1,0 +1,52 @@
+# bundle_executable(<target> [LOADER <file>] ENTRIES <key> <value>...
+#                   [LIBRARIES <targets>...] [WINDOWS_CONFIG])
+# Makes an executable from the host and a bundle generated from the entries,
+# in the order given. A value is a Lua source file, or NATIVE:<symbol> for a
+# native opener provided by one of LIBRARIES. WINDOWS_CONFIG builds the
+# test-only variant that behaves like the Windows build on this machine.
+set(BUNDLE_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/generate_bundle.cmake)
+set(HOST_DIR ${PROJECT_SOURCE_DIR}/host)
+
+function(bundle_executable target)
+  cmake_parse_arguments(PARSE_ARGV 1 B "WINDOWS_CONFIG" "LOADER" "ENTRIES;LIBRARIES")
+  if(NOT B_LOADER)
+    set(B_LOADER ${HOST_DIR}/loader.lua)
+  endif()
+
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.bundle)
+  set(list_text "${B_LOADER}\n")
+  set(sources ${B_LOADER})
+  list(LENGTH B_ENTRIES count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET B_ENTRIES ${i} key)
+    list(GET B_ENTRIES ${j} value)
+    if(NOT value MATCHES "^NATIVE:")
+      get_filename_component(value ${value} ABSOLUTE)
+      list(APPEND sources ${value})
+    endif()
+    string(APPEND list_text "${key}\t${value}\n")
+  endforeach()
+  file(WRITE ${list_file}.new "${list_text}")
+  file(COPY_FILE ${list_file}.new ${list_file} ONLY_IF_DIFFERENT)
+
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_bundle.cpp)
+  add_custom_command(OUTPUT ${generated}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DOUTPUT=${generated} -P ${BUNDLE_GENERATOR}
+    DEPENDS ${list_file} ${sources} ${BUNDLE_GENERATOR}
+    COMMENT "Bundling modules for ${target}"
+    VERBATIM)
+
+  add_executable(${target} ${HOST_DIR}/main.cpp ${HOST_DIR}/bundle.cpp ${generated})
+  target_include_directories(${target} PRIVATE ${HOST_DIR})
+  # The whole Lua library is linked so that every exported API name exists.
+  target_link_libraries(${target} PRIVATE lua_headers ${B_LIBRARIES}
+    -Wl,--whole-archive ${LUA_STATIC_LIBRARY} -Wl,--no-whole-archive m dl)
+  target_link_options(${target} PRIVATE -Wl,--dynamic-list=${HOST_DIR}/exports.list)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${HOST_DIR}/exports.list)
+  if(B_WINDOWS_CONFIG)
+    target_compile_definitions(${target} PRIVATE DICHECK_WINDOWS_CONFIG)
+    target_link_libraries(${target} PRIVATE windows_config)
+  endif()
+endfunction()

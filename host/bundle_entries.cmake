@@ -1,0 +1,14 @@
+# The product's bundle, in the order the host stores it.
+set(DICHECK_BUNDLE_ENTRIES
+  dicheck            ${PROJECT_SOURCE_DIR}/modules/dicheck.lua
+  class.init         ${PROJECT_SOURCE_DIR}/modules/class/init.lua
+  conv.iconv         ${PROJECT_SOURCE_DIR}/modules/conv/iconv.lua
+  conv.init          ${PROJECT_SOURCE_DIR}/modules/conv/init.lua
+  conv.nkf           ${PROJECT_SOURCE_DIR}/modules/conv/nkf.lua
+  conv.windows_wrap  ${PROJECT_SOURCE_DIR}/modules/conv/windows_wrap.lua
+  string_buffer.init ${PROJECT_SOURCE_DIR}/modules/string_buffer/init.lua
+  relabel            ${PROJECT_SOURCE_DIR}/modules/relabel.lua
+  argparse           ${ARGPARSE_LUA}
+  conv.windows       NATIVE:luaopen_conv_windows
+  lpeglabel          NATIVE:luaopen_lpeglabel
+)

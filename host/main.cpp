@@ -1,0 +1,91 @@
+// Entry point of dicheck: one interpreter state, the global `arg`, the
+// bundle, and one protected run of the loader chunk with a traceback.
+#include <csignal>
+#include <cstdio>
+
+#include <lua.hpp>
+
+#include "bundle.h"
+#ifdef DICHECK_WINDOWS_CONFIG
+#include "windows_config.h"
+#endif
+
+// Written before the SIGINT handler is installed, read only by the handler.
+static lua_State *interrupt_state = nullptr;
+
+static void interrupt_hook(lua_State *L, lua_Debug *) {
+  lua_sethook(L, nullptr, 0, 0);
+  luaL_error(L, "interrupted!");
+}
+
+// Runs asynchronously: only resets the action and arms the hook, which the
+// interpreter allows from a signal handler. The error is raised by the hook.
+static void handle_interrupt(int sig) {
+  std::signal(sig, SIG_DFL);
+  lua_sethook(interrupt_state, interrupt_hook,
+              LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
+}
+
+static int traceback_handler(lua_State *L) {
+  const char *msg = lua_tostring(L, 1);
+  if (msg == nullptr) {
+    if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
+      return 1;  // an object that describes itself needs no traceback
+    msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+  }
+  lua_getglobal(L, "debug");
+  lua_getfield(L, -1, "traceback");
+  lua_pushstring(L, msg);
+  lua_pushinteger(L, 2);
+  lua_call(L, 2, 1);
+  return 1;
+}
+
+static int run_protected(lua_State *L, int nargs, int nresults) {
+  const int base = lua_gettop(L) - nargs;
+  lua_pushcfunction(L, traceback_handler);
+  lua_insert(L, base);
+  interrupt_state = L;
+  std::signal(SIGINT, handle_interrupt);
+  const int status = lua_pcallk(L, nargs, nresults, base, 0, nullptr);
+  std::signal(SIGINT, SIG_DFL);
+  lua_remove(L, base);
+  return status;
+}
+
+static void build_arg_table(lua_State *L, char **argv, int argc) {
+  lua_createtable(L, argc > 0 ? argc - 1 : 0, 1);
+  for (int i = 0; i < argc; i++) {
+    lua_pushstring(L, argv[i]);
+    lua_rawseti(L, -2, i);
+  }
+  lua_setglobal(L, "arg");
+}
+
+int main(int argc, char **argv) {
+  lua_State *L = luaL_newstate();
+  if (L == nullptr) {
+    std::fprintf(stderr, "cannot create state: not enough memory\n");
+    return 1;
+  }
+  luaL_openlibs(L);
+#ifdef DICHECK_WINDOWS_CONFIG
+  windows_config_apply(L);
+#endif
+  build_arg_table(L, argv, argc);
+  if (luaL_loadbufferx(L, bundle_data + bundle_loader.offset, bundle_loader.length,
+                       "dicheck", nullptr) != LUA_OK) {
+    std::fprintf(stderr, "luaL_loadbuffer: %s\n", lua_tostring(L, -1));
+    lua_close(L);
+    return 1;
+  }
+  push_bundle_table(L);
+  if (run_protected(L, 1, LUA_MULTRET) != LUA_OK) {
+    const char *msg = lua_tostring(L, 1);
+    if (msg != nullptr) std::fprintf(stderr, "%s\n", msg);
+    lua_close(L);
+    return 1;
+  }
+  lua_close(L);
+  return 0;
+}
