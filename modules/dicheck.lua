@@ -1,0 +1,394 @@
+-- dicheck: checks SATORI dictionary files and reports files that do not open,
+-- syntax errors, and variables that are never read or never assigned.
+-- Loading this module performs one whole run.
+
+local lpeg = require "lpeglabel"
+local relabel = require "relabel"
+local conv = require "conv"
+local StringBuffer = require "string_buffer"
+local argparse = require "argparse"
+
+local P, R, S, V, T = lpeg.P, lpeg.R, lpeg.S, lpeg.V, lpeg.T
+local Ct, Cg = lpeg.Ct, lpeg.Cg
+
+local Sep = "\t"
+local DirSep = package.config:sub(1, 1)
+local NewLine = DirSep == "\\" and "\r\n" or "\n"
+
+local END = -P(1)
+
+-- Dictionary grammar --------------------------------------------------------
+
+local Ascii = R "\0\127"
+local MBHead = R "\194\244"
+local MBData = R "\128\191"
+local NL = P "\n"
+local Char = (Ascii + MBHead * MBData ^ 1) - NL
+local Space = S " \t" + P "　"
+local Tab = P "\t" + P "【タブ】"
+local Equal = P "＝"
+local Empty = Space ^ 0 * NL
+local ValueHead = P "（" + P "("
+local ValueTail = P "）" + P ")"
+local TalkHead = P "＊"
+local WordListHead = P "＠"
+local Head = TalkHead + WordListHead
+local Name = (-(NL + Tab + Head) * Char) ^ 1
+local LogicalOperator = P "＆＆" + P "&&" + P "｜｜" + P "||"
+local ComparisonOperator = P "＝＝" + P "==" + P "！＝" + P "!=" + P "＞＝" + P ">="
+  + P "＜＝" + P "<=" + P "＞" + P ">" + P "＜" + P "<"
+local Escape = P "φφ" ^ 0 * (P "φ" * (ValueHead + ValueTail)) ^ 1
+
+-- One value rule: a row of element records, each a parenthesised group (read
+-- with the inner rule) or a run of text that ends at the stop set.
+local function valueRule(inner, stop)
+  local group = ValueHead * Ct((V(inner) + NL) ^ 0) * (ValueTail + T "ValueTail")
+  local text = (Escape + (Char - stop)) ^ 1
+  return (Ct(Cg(group, "var") + Cg(text, "name"))) ^ 1
+end
+
+local function valueGrammar(outer, inner, outerStop)
+  return P {
+    outer,
+    [outer] = valueRule(inner, outerStop),
+    [inner] = valueRule(inner, ValueHead + ValueTail),
+  }
+end
+
+local LValue = valueGrammar("lvalue1", "lvalue2", ValueHead + Equal + Tab)
+local RValue = valueGrammar("rvalue1", "rvalue2", ValueHead)
+local ConditionValue = valueGrammar("conditionvalue1", "conditionvalue2",
+  ValueHead + Equal + Tab + LogicalOperator + ComparisonOperator)
+
+local Condition1 = Ct(ConditionValue * (Ct(Cg(ComparisonOperator, "comparison")) * ConditionValue) ^ 0)
+local Condition = Ct(Condition1 * (Ct(Cg(LogicalOperator, "logical")) * Condition1) ^ 0)
+local Declare = P "＄" * Cg(Ct(LValue), "l") * (Tab + Equal) * Cg(Ct(RValue), "r") ^ 0
+local TalkLine = -Head * RValue
+local Talk = Ct(TalkHead * Cg(Name ^ 0, "talktag") * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
+  * (Ct((Declare + TalkLine) * NL) + Empty) ^ 0)
+local Word = -Head * RValue
+local WordList = Ct(WordListHead * Cg(Name, "wordtag") * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
+  * (Ct(Word) * NL + Empty) ^ 0)
+local Grammar = (-Head * Char ^ 1 * NL + Empty) ^ 0
+  * Ct((Ct(Cg(Talk, "talk") + Cg(WordList, "word"))) ^ 0) * END
+
+local Error = {
+  ValueTail = "\"）\" expected:",
+  fail = "syntax error:",
+}
+
+-- Reserved-name grammar -----------------------------------------------------
+-- A name is reserved when some form, with any of its choices, describes the
+-- whole name. Each form therefore carries the end test inside every choice
+-- whose spellings can stop at different places; choices whose spellings
+-- exclude one another need no such care.
+
+-- Every string or pattern given, each followed by the end test, as one choice.
+local function whole(...)
+  local choice = P(false)
+  for _, alternative in ipairs { ... } do
+    choice = choice + P(alternative) * END
+  end
+  return choice
+end
+
+-- One or more characters before the first occurrence of `closing`, then it.
+local function upTo(closing)
+  return (-P(closing) * Char) ^ 1 * closing
+end
+
+local VMinus = P "−" + P "－"
+local VNumber = R "09" + P "０" + P "１" + P "２" + P "３" + P "４" + P "５" + P "６" + P "７" + P "８" + P "９"
+local VInt = (VMinus ^ 0) ^ -1 * VNumber ^ 1
+local X = (Char - P "」") ^ 1
+
+local Surface = whole(VInt)
+local SatoriValue = whole((S "RSAHC" + P "Ｒ" + P "Ｓ" + P "Ａ" + P "Ｈ" + P "Ｃ") * VNumber ^ 1)
+local SatoriValue2 = whole((P "Value" + P "Reference") * VInt)
+local SatoriValueCount = whole((P "Ａ" + P "Ｒ" + P "Ｓ") * P "の数")
+local Reserve = whole(P "次" * (P "から" * VNumber * P "回目") ^ 0 * P "のトーク")
+local ReserveIf = whole(P "トーク「" * X * P "」の予約有無")
+local Date = whole(P "現在" * (P "年" + P "月" + P "日" + P "時" + P "分" + P "秒" + P "曜日"))
+local Elapse = whole(P "単純" ^ 0 * (P "起動" + P "累計" + P "ＯＳ起動") * (P "時" + P "分" + P "秒"))
+local Random = whole(P "乱数" * VInt * P "～" * VInt)
+local Start = whole "起動回数"
+local LastTalk = whole "最終トークからの経過秒"
+local Exist = whole((P "文" + P "単語群" + P "変数") * P "「" * X * P "」の存在")
+local Count = whole((P "文" + P "単語群") * P "「" * X * P "」の数")
+local Teach = whole "教わること"
+local Misc = whole(
+  "引数区切り追加", "引数区切り削除", "スクリプトの一番頭", "呼び出し回数制限", "ジャンプ回数制限",
+  "SAORI引数の計算", "デバッグ", "NOTIFYの自動保存", "コミュニケートの検索方法", "Log",
+  "RequestLog", "OperationLog", "ResponseLog", "スコープ切り換え時", "さくらスクリプトによるスコープ切り換え時",
+  "全タイマ解除", "トーク予約のキャンセル", "会話時サーフェス戻し", "今回は会話時サーフェス戻し", "辞書フォルダ",
+  "辞書リロード", "辞書接頭辞", "辞書拡張子", "自動セーブ間隔", "手動セーブ",
+  "セーブデータ暗号化", "自動挿入ウェイトタイプ", "自動挿入ウェイトの倍率", "喋り間隔", "喋り間隔誤差",
+  "今回は喋らない", "見切れてても喋る", "トーク中のなでられ反応", "なでられ持続秒数", "なでられ反応回数",
+  "なでられ時実行イベント", "自動アンカー", "今回は自動アンカー")
+local Avoid = whole((P "文" + P "単語群") * P "「" * X * P "」の重複回避")
+local BalloonOffset = whole(P "BalloonOffset" * VInt)
+local ResponseHeader = whole(P "返信ヘッダ「" * X * P "」")
+local Timer = whole(upTo "タイマ")
+local DefaultSurface = whole(P "デフォルトサーフェス" * VInt)
+local SurfaceAdd = whole(P "サーフェス加算値" * VInt)
+local CurrentSurface = whole(P "前回終了時" ^ 0 * P "サーフェス" * VInt)
+local Exhaust = whole(P "単語群「" * X * P "」の重複回避枯渇")
+local WindowHandle = whole(P "ウィンドウハンドル" * VInt)
+local Ghost = whole(upTo "の存在", upTo "のサーフェス")
+local Introduce = whole("導入済み",
+  (P "ゴースト" + P "シェル" + P "バルーン" + P "フォント" + P "ヘッドライセンサ" + P "プラグイン")
+  * P "「" * X * P "」の存在")
+local IntroduceID = whole(P "導入済み" * P "プラグイン" * P "「" * X * P "」のID")
+local Graph = whole(P "使ってるぞグラフ「" * X * P "」の"
+  * (P "本体側の名前" + P "相方側の名前" + P "起動回数" + P "単純累計分" + P "起動割合" + P "状態"))
+local Info = whole(
+  "最終トークからの経過秒", "ゴースト起動時間累計ミリ秒", "Charset", "Sender", "Status",
+  "ID", "里々のバージョン", "本体の所在", "pwd", "隣で起動しているゴースト",
+  "起動しているゴースト数", "選択ラベル", "選択ID", "選択番号", "countTalk",
+  "countNoNameTalk", "countEventTalk", "countOtherTalk", "countWords", "countWord",
+  "countVariable", "countAnchor", "countParenthesis", "countLine")
+local Byte = whole(P "バイト値、" * VInt)
+
+local VGrammar = Surface + SatoriValue + SatoriValue2 + SatoriValueCount + Reserve + ReserveIf + Date
+  + Elapse + Random + Start + LastTalk + Exist + Count + Teach + Misc + Avoid + BalloonOffset
+  + ResponseHeader + Timer + DefaultSurface + SurfaceAdd + CurrentSurface + Exhaust + WindowHandle
+  + Ghost + Introduce + IntroduceID + Graph + Info + Byte
+
+-- The answer depends on the name alone, so each distinct name is matched once.
+local reservedAnswers = {}
+
+local function isReserved(name)
+  local answer = reservedAnswers[name]
+  if answer == nil then
+    answer = VGrammar:match(name) ~= nil
+    reservedAnswers[name] = answer
+  end
+  return answer
+end
+
+-- Run -----------------------------------------------------------------------
+
+local output = StringBuffer()
+
+local BOM = "\239\187\191"
+
+-- Text of a file with LF line ends and one more LF, in UTF-8 where it was
+-- valid CP932; nil when the file cannot be opened or read.
+local function readText(filename)
+  local file = io.open(filename, "rb")
+  if not file then
+    return nil
+  end
+  local text = file:read("a")
+  file:close()
+  if not text then
+    return nil
+  end
+  text = text:gsub("\r\n", "\n"):gsub("\r", "\n") .. "\n"
+  text = conv.conv(text, "UTF-8", "CP932") or text
+  if text:sub(1, 3) == BOM then
+    text = text:sub(4)
+  end
+  return text
+end
+
+local function notFound(filename)
+  return "not found:" .. Sep .. filename
+end
+
+local function getReplaceList(filename)
+  local list = {}
+  local text = readText(filename)
+  if not text then
+    return list, notFound(filename)
+  end
+  for line in text:gmatch("([^\n]*)\n") do
+    local before, after = line:match("^([^\t]*)\t(.*)$")
+    -- An empty pattern would match before every byte of every file.
+    if before and before ~= "" then
+      table.insert(list, { before = before, after = after })
+    end
+  end
+  return list
+end
+
+local function parse(filename, replace_list)
+  local text = readText(filename)
+  if not text then
+    return nil, notFound(filename)
+  end
+  text = text:gsub("＃.-\n", "\n")
+  for _, rule in ipairs(replace_list) do
+    text = text:gsub(rule.before, rule.after)
+  end
+  local tree, label, position = Grammar:match(text)
+  if not tree then
+    local line, col = relabel.calcline(text, position)
+    return nil, table.concat({ Error[label], filename, "before", "line", line, "col", col }, Sep)
+  end
+  tree.filename = filename
+  return tree
+end
+
+local GhostMaster = DirSep .. "ghost" .. DirSep .. "master" .. DirSep
+
+-- The file name as reports show it: doubled separators made single, and
+-- everything up to the ghost's master folder dropped.
+local function reportName(filename)
+  local name = filename:gsub(DirSep .. DirSep, DirSep)
+  local _, last = name:find(GhostMaster, 1, true)
+  if last then
+    name = name:sub(last + 1)
+  end
+  return name
+end
+
+local function holdsComma(name)
+  return name:find(",", 1, true) or name:find("、", 1, true) or name:find("，", 1, true)
+end
+
+local function interpret(data, global)
+  local result = { var = {}, talk = {} }
+
+  local function register(v, write, is_var, filename, tag, line)
+    if type(v) == "string" then
+      if holdsComma(v) or isReserved(v) then
+        return
+      end
+      local map = is_var and result.var or result.talk
+      local entry = map[v]
+      if not entry then
+        entry = {}
+        map[v] = entry
+      end
+      if not global then
+        if write then
+          entry.write = true
+        else
+          entry.read = true
+        end
+      elseif is_var then
+        local var, talk = global.var[v], global.talk[v]
+        local kind
+        if write and not (var and var.read or talk and talk.read) then
+          kind = "unused variable:"
+        elseif not write and not (var and var.write or talk and talk.write) then
+          kind = "undefined variable:"
+        end
+        if kind then
+          output:append(table.concat({ kind, v, "at", filename, tag, string.format("%s行目", line) }, Sep))
+            :append(NewLine)
+        end
+      end
+    elseif v.var then
+      local list = v.var
+      if #list == 1 and list[1].name then
+        register(list[1].name, write, is_var, filename, tag, line)
+      else
+        for _, element in ipairs(list) do
+          if element.var then
+            register(element, write, is_var, filename, tag, line)
+          end
+        end
+      end
+    end
+  end
+
+  local function registerCondition(condition, filename, tag)
+    if type(condition) ~= "table" then
+      return
+    end
+    for _, part in ipairs(condition) do
+      for _, element in ipairs(part) do
+        if element.var then
+          register(element, false, true, filename, tag, 0)
+        end
+      end
+    end
+  end
+
+  for _, file in ipairs(data) do
+    local filename = reportName(file.filename)
+    for _, entry in ipairs(file) do
+      if entry.word then
+        local word = entry.word
+        local tag = word.wordtag
+        if tag ~= "" then
+          register(tag, true, false, filename, tag, 0)
+        end
+        registerCondition(word.condition, filename, tag)
+      else
+        local talk = entry.talk
+        local tag = talk.talktag
+        if tag == "" then
+          tag = "ランダムトーク"
+        else
+          register(tag, true, false, filename, tag, 0)
+        end
+        registerCondition(talk.condition, filename, tag)
+        for number, line in ipairs(talk) do
+          for _, element in ipairs(line) do
+            if element.var then
+              register(element, false, true, filename, tag, number)
+            end
+          end
+          local l, r = line.l, line.r
+          if l and r then
+            if #l == 1 and l[1].name then
+              register(l[1].name, true, true, filename, tag, number)
+            else
+              for _, element in ipairs(l) do
+                register(element, false, true, filename, tag, number)
+              end
+            end
+            for _, element in ipairs(r) do
+              register(element, false, true, filename, tag, number)
+            end
+          end
+        end
+      end
+    end
+  end
+  return result
+end
+
+local function main(args)
+  local data = {}
+  local replace_list = {}
+  if args.r then
+    local message
+    replace_list, message = getReplaceList(args.r)
+    if message then
+      output:append(message):append(NewLine)
+    end
+  end
+  for _, filename in ipairs(args.input) do
+    local tree, message = parse(filename, replace_list)
+    if message then
+      output:append(message):append(NewLine)
+    else
+      table.insert(data, tree)
+    end
+  end
+  interpret(data, interpret(data))
+end
+
+local parser = argparse("dicheck", "Dicheck"):add_help(false)
+parser:argument("input", "input files"):args("+")
+parser:option("-r", "replace.txt")
+-- Added last so that the options read "-r", then "-h".
+parser:add_help(true)
+
+main(parser:parse())
+
+if output:strlen() > 0 then
+  local text = output:tostring()
+  if DirSep == "/" then
+    print(text:sub(1, -2))
+  else
+    -- The console stream turns every LF into CR LF itself. A report that is
+    -- not valid UTF-8 (a file name in the system code page) goes out as it is.
+    text = conv.conv(text, "CP932", "UTF-8") or text
+    print(text:gsub("\r\n", "\n"):sub(1, -2))
+  end
+end

@@ -1,0 +1,352 @@
+// The dicheck executable as a user runs it: arguments and input files in,
+// standard output, standard error and exit status out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct InputFile {
+  std::string name;     // relative to the run's folder; a trailing "/" makes a folder
+  std::string content;
+};
+
+struct Case {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<InputFile> files;
+  std::string out;
+  std::string err;  // a trailing "..." compares only what stands before it
+  int status;
+};
+
+const std::string kUsage = "Usage: dicheck [-r <r>] [-h] <input> [<input>] ...\n";
+const std::string kHelp = kUsage +
+                          "\n"
+                          "Dicheck\n"
+                          "\n"
+                          "Arguments:\n"
+                          "   input                 input files\n"
+                          "\n"
+                          "Options:\n"
+                          "   -r <r>                replace.txt\n"
+                          "   -h, --help            Show this help message and exit.\n";
+
+std::string usage_error(const std::string &message) { return kUsage + "\nError: " + message + "\n"; }
+
+// Report lines: fields joined with tabs, each line ended by `line_end`.
+std::string report(std::initializer_list<std::initializer_list<std::string>> lines,
+                   const std::string &line_end = "\n") {
+  std::string text;
+  for (const auto &fields : lines) {
+    bool first = true;
+    for (const auto &field : fields) {
+      if (!first) text += '\t';
+      text += field;
+      first = false;
+    }
+    text += line_end;
+  }
+  return text;
+}
+
+std::string syntax_error(const std::string &file, int line, int col) {
+  return report({{"syntax error:", file, "before", "line", std::to_string(line), "col", std::to_string(col)}});
+}
+
+std::string unclosed(const std::string &file, int line, int col) {
+  return report({{"\"）\" expected:", file, "before", "line", std::to_string(line), "col", std::to_string(col)}});
+}
+
+std::string undefined(const std::string &name, const std::string &file, const std::string &tag, int line) {
+  return report({{"undefined variable:", name, "at", file, tag, std::to_string(line) + "行目"}});
+}
+
+std::string unused(const std::string &name, const std::string &file, const std::string &tag, int line) {
+  return report({{"unused variable:", name, "at", file, tag, std::to_string(line) + "行目"}});
+}
+
+std::string not_found(const std::string &file) { return report({{"not found:", file}}); }
+
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string pattern = (fs::temp_directory_path() / "dicheck-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~RunFolder() { fs::remove_all(path_); }
+  const fs::path &path() const { return path_; }
+
+  void add(const InputFile &file) {
+    fs::path target = path_ / file.name;
+    if (file.name.back() == '/') {
+      fs::create_directories(target);
+      return;
+    }
+    fs::create_directories(target.parent_path());
+    std::ofstream(target, std::ios::binary) << file.content;
+  }
+
+ private:
+  fs::path path_;
+};
+
+void check_case(const std::string &executable, const Case &c, const std::string &cwd = "") {
+  RunFolder folder;
+  for (const auto &file : c.files) folder.add(file);
+  std::vector<std::string> argv{executable};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  ProcessResult result = run_process(argv, {"LUA_CPATH_5_4=" LUA_MODULE_DIR "/?.so"},
+                                     cwd.empty() ? folder.path().string() : cwd);
+  EXPECT_EQ(result.out, c.out);
+  const std::string ellipsis = "...";
+  if (c.err.size() >= ellipsis.size() && c.err.compare(c.err.size() - 3, 3, ellipsis) == 0) {
+    std::string prefix = c.err.substr(0, c.err.size() - 3);
+    EXPECT_EQ(result.err.substr(0, prefix.size()), prefix) << result.err;
+  } else {
+    EXPECT_EQ(result.err, c.err);
+  }
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.signal, 0);
+}
+
+std::string case_name(const testing::TestParamInfo<Case> &info) { return info.param.name; }
+
+// ---------------------------------------------------------------------------
+// Command line
+
+class CommandLine : public testing::TestWithParam<Case> {};
+TEST_P(CommandLine, Runs) { check_case(DICHECK_EXE, GetParam()); }
+
+const InputFile kUndefinedX{"a.txt", "＊\n（x）\n"};
+
+INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLine, testing::Values(
+  Case{"NoArguments", {}, {}, "", usage_error("missing argument 'input'"), 1},
+  Case{"ShortHelp", {"-h"}, {}, kHelp, "", 0},
+  Case{"LongHelp", {"--help"}, {}, kHelp, "", 0},
+  Case{"HelpAfterInputChecksNothing", {"a.txt", "-h"}, {kUndefinedX}, kHelp, "", 0},
+  Case{"HelpLetterEndsWord", {"-hx"}, {}, kHelp, "", 0},
+  Case{"HelpStopsReading", {"-h", "-x"}, {}, kHelp, "", 0},
+  Case{"UnknownBeforeHelp", {"-x", "-h"}, {},
+       "", usage_error("unknown option '-x'\nDid you mean one of these: '-h' '-r'?"), 1},
+  Case{"UnknownCapital", {"-R", "a.txt"}, {},
+       "", usage_error("unknown option '-R'\nDid you mean one of these: '-h' '-r'?"), 1},
+  Case{"UnknownLongNearShort", {"--r"}, {}, "", usage_error("unknown option '--r'\nDid you mean '-r'?"), 1},
+  Case{"UnknownLongNearHelp", {"--hepl"}, {}, "", usage_error("unknown option '--hepl'\nDid you mean '--help'?"), 1},
+  Case{"UnknownLongWithValue", {"--hepl=x"}, {}, "", usage_error("unknown option '--hepl'\nDid you mean '--help'?"), 1},
+  Case{"UnknownLongFar", {"--replace", "a.txt"}, {}, "", usage_error("unknown option '--replace'"), 1},
+  Case{"UnknownWinsOverOpenR", {"-r", "-x"}, {},
+       "", usage_error("unknown option '-x'\nDid you mean one of these: '-h' '-r'?"), 1},
+  Case{"ROnly", {"-r"}, {}, "", usage_error("option '-r' requires an argument"), 1},
+  Case{"RAtEnd", {"a.txt", "-r"}, {}, "", usage_error("option '-r' requires an argument"), 1},
+  Case{"RBeforeHelp", {"-r", "-h"}, {}, "", usage_error("option '-r' requires an argument"), 1},
+  Case{"RBeforeLongHelp", {"-r", "--help"}, {}, "", usage_error("option '-r' requires an argument"), 1},
+  Case{"RBeforeDoubleDash", {"-r", "--", "a.txt"}, {}, "", usage_error("option '-r' requires an argument"), 1},
+  Case{"HelpWithValue", {"--help=1"}, {}, "", usage_error("option '--help' does not take arguments"), 1},
+  Case{"RWithoutInput", {"-r", "rules.txt"}, {}, "", usage_error("missing argument 'input'"), 1},
+  Case{"LastRWins", {"-r", "first.txt", "-r", "second.txt", "x.txt"}, {},
+       not_found("second.txt") + not_found("x.txt"), "", 0},
+  Case{"RValueInSameWord", {"-rrules.txt", "x.txt"}, {}, not_found("rules.txt") + not_found("x.txt"), "", 0},
+  Case{"RValueWithEquals", {"-r=rules.txt", "x.txt"}, {}, not_found("=rules.txt") + not_found("x.txt"), "", 0},
+  Case{"RTakesHInSameWord", {"-rh", "x.txt"}, {}, not_found("h") + not_found("x.txt"), "", 0},
+  Case{"RTakesSingleDash", {"-r", "-", "x.txt"}, {}, not_found("-") + not_found("x.txt"), "", 0},
+  Case{"EmptyRValue", {"-r", "", "x.txt"}, {}, not_found("") + not_found("x.txt"), "", 0},
+  Case{"DashIsInput", {"-", "x.txt"}, {}, not_found("-") + not_found("x.txt"), "", 0},
+  Case{"DoubleDashEndsOptions", {"--", "-x", "-r"}, {}, not_found("-x") + not_found("-r"), "", 0},
+  Case{"OptionsAfterInput", {"a.txt", "-r", "rules.txt", "b.txt"}, {kUndefinedX},
+       not_found("rules.txt") + not_found("b.txt") + undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"NothingFound", {"a.txt"}, {{"a.txt", "＊a\n＄x＝1\n（x）\n"}}, "", "", 0},
+  Case{"OneFinding", {"a.txt"}, {kUndefinedX}, undefined("x", "a.txt", "ランダムトーク", 1), "", 0}
+), case_name);
+
+// ---------------------------------------------------------------------------
+// Loading: line ends, conversion, comments, replace rules, unreadable names
+
+class Loading : public testing::TestWithParam<Case> {};
+TEST_P(Loading, Runs) { check_case(DICHECK_EXE, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Dicheck, Loading, testing::Values(
+  Case{"EmptyFile", {"a.txt"}, {{"a.txt", ""}}, "", "", 0},
+  Case{"LastLineWithoutEnd", {"a.txt"}, {{"a.txt", "＊\n＄x＝1\n（x）"}}, "", "", 0},
+  // The unclosed group runs to the end; the reported line shows how line ends were counted.
+  Case{"LineEndsLf", {"a.txt"}, {{"a.txt", "＊\n\n（あ\n"}}, unclosed("a.txt", 5, 1), "", 0},
+  Case{"LineEndsCrLf", {"a.txt"}, {{"a.txt", "＊\r\n\r\n（あ\r\n"}}, unclosed("a.txt", 5, 1), "", 0},
+  Case{"LineEndsLoneCr", {"a.txt"}, {{"a.txt", "＊\r\r（あ\r"}}, unclosed("a.txt", 5, 1), "", 0},
+  Case{"LineEndsCrCrLf", {"a.txt"}, {{"a.txt", "＊\r\r\n（あ\n"}}, unclosed("a.txt", 5, 1), "", 0},
+  Case{"AppendedLineEnd", {"a.txt"}, {{"a.txt", "＠"}}, syntax_error("a.txt", 2, 1), "", 0},
+  Case{"AppendedLineEndAfterOwn", {"a.txt"}, {{"a.txt", "＠\n"}}, syntax_error("a.txt", 3, 1), "", 0},
+  Case{"CommentLineKeepsNumbering", {"a.txt"}, {{"a.txt", "＃note\n＊a＊b\n"}}, syntax_error("a.txt", 2, 8), "", 0},
+  Case{"CommentCutsReference", {"a.txt"}, {{"a.txt", "＊\n（x＃）\n"}}, unclosed("a.txt", 4, 1), "", 0},
+  Case{"CommentCutsRestOfLine", {"a.txt"}, {{"a.txt", "＊\n（x）＃（y）\n"}},
+       undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"HalfWidthHashIsText", {"a.txt"}, {{"a.txt", "＊\n（x）#（y）\n"}},
+       undefined("x", "a.txt", "ランダムトーク", 1) + undefined("y", "a.txt", "ランダムトーク", 1), "", 0},
+  // Not valid CP932, so the bytes stay; the CP932 comment sign is no comment then.
+  Case{"UnconvertedKeepsBytes", {"a.txt"}, {{"a.txt", "＊\n\x81\x94（x）\n"}}, syntax_error("a.txt", 2, 1), "", 0},
+  Case{"ByteOrderMarkDropped", {"a.txt"}, {{"a.txt", "\xEF\xBB\xBF＊a\n（x）\n"}}, undefined("x", "a.txt", "a", 1), "", 0},
+  Case{"FolderAsInput", {"dir", "a.txt"}, {{"dir/", ""}, kUndefinedX},
+       not_found("dir") + undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"MissingReplaceListFirst", {"missing.txt", "-r", "rules.txt", "a.txt"}, {kUndefinedX},
+       not_found("rules.txt") + not_found("missing.txt") + undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"FolderAsReplaceList", {"-r", "dir", "a.txt"}, {{"dir/", ""}, kUndefinedX},
+       not_found("dir") + undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"RulesInOrder", {"-r", "r.txt", "a.txt"}, {{"r.txt", "x\ty\ny\tz\r\nno tab line\n  \n"}, kUndefinedX},
+       undefined("z", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"RuleWithCaptureAndTabs", {"-r", "r.txt", "a.txt"}, {{"r.txt", "（(%w+)）\t（%1）\t（%1b）"}, kUndefinedX},
+       undefined("x", "a.txt", "ランダムトーク", 1) + undefined("xb", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"CaretAnchorsFileStart", {"-r", "r.txt", "a.txt"}, {{"r.txt", "^（\t（y\n"}, {"a.txt", "（x）\n＊\n（x）\n"}},
+       undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"DotMatchesLineEnd", {"-r", "r.txt", "a.txt"}, {{"r.txt", "a.b\tX\n"}, {"a.txt", "＊\n（a\nb）\n"}},
+       undefined("X", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"EmptyPatternMakesNoRule", {"-r", "r.txt", "a.txt"}, {{"r.txt", "\tzz\n\t\t\nx\ty\n"}, kUndefinedX},
+       undefined("y", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"ReplaceListByteOrderMark", {"-r", "r.txt", "a.txt"}, {{"r.txt", "\xEF\xBB\xBFx\tそれ\n"}, kUndefinedX},
+       undefined("それ", "a.txt", "ランダムトーク", 1), "", 0},
+  // Rules run after comment removal, and the list itself has no comments.
+  Case{"ReplaceListNoCommentSign", {"-r", "r.txt", "a.txt"}, {{"r.txt", "x\ty＃z\n"}, kUndefinedX},
+       undefined("y＃z", "a.txt", "ランダムトーク", 1), "", 0},
+  Case{"BadPatternEndsRun", {"-r", "r.txt", "missing.txt", "a.txt"}, {{"r.txt", "[x\ty\n"}, kUndefinedX},
+       "", "malformed pattern (missing ']')\nstack traceback:\n...", 1},
+  Case{"BadReplacementEndsRun", {"-r", "r.txt", "a.txt"}, {{"r.txt", "x\t%2\n"}, kUndefinedX},
+       "", "invalid capture index %2 in replacement string\nstack traceback:\n...", 1},
+  Case{"BadPatternNeverReached", {"-r", "r.txt", "a.txt"}, {{"r.txt", "q[\ty\n"}, kUndefinedX},
+       undefined("x", "a.txt", "ランダムトーク", 1), "", 0}
+), case_name);
+
+TEST(DicheckLoading, ConvertsCp932) {
+  check_case(DICHECK_EXE,
+             Case{"", {"cp932.txt"}, {}, undefined("未定義", "cp932.txt", "挨拶", 1) + unused("表", "cp932.txt", "挨拶", 2), "", 0},
+             FIXTURES_DIR);
+}
+
+// ---------------------------------------------------------------------------
+// Where a text stops being a dictionary
+
+class Syntax : public testing::TestWithParam<Case> {};
+TEST_P(Syntax, Runs) { check_case(DICHECK_EXE, GetParam()); }
+
+Case syntax_case(const std::string &name, const std::string &text, const std::string &expected) {
+  return Case{name, {"a.txt"}, {{"a.txt", text}}, expected, "", 0};
+}
+
+INSTANTIATE_TEST_SUITE_P(Dicheck, Syntax, testing::Values(
+  syntax_case("ProseOnly", "some prose\n（ not a group\n\n", ""),
+  syntax_case("HeadInTag", "＊a＊b\n", syntax_error("a.txt", 1, 8)),
+  syntax_case("WordGroupWithoutTag", "＠\n", syntax_error("a.txt", 3, 1)),
+  syntax_case("GroupLeftOpen", "＊\n（あ\n", unclosed("a.txt", 4, 1)),
+  syntax_case("GroupLeftOpenInCondition", "＊\t（a\n", unclosed("a.txt", 3, 1)),
+  syntax_case("GroupLeftOpenOnLeftSide", "＊\n＄（a＝1\n", unclosed("a.txt", 4, 1)),
+  syntax_case("GroupLeftOpenUpToBadByte", "＊\n（あ\nb\xFF\n", unclosed("a.txt", 3, 2)),
+  syntax_case("BadByteInBody", "＊\nab\xFF" "c\n", syntax_error("a.txt", 2, 3)),
+  syntax_case("BadByteFirst", "\xFF\n", syntax_error("a.txt", 1, 1)),
+  // The lead byte is taken; the missing continuation byte fails at the LF after it.
+  syntax_case("LeadByteWithoutContinuation", "＊\nab\xE3\n", syntax_error("a.txt", 3, 1)),
+  syntax_case("EqualsInCondition", "＊\ta＝b\n", syntax_error("a.txt", 1, 9)),
+  syntax_case("OperatorWithoutOperand", "＊\ta＞\n", syntax_error("a.txt", 2, 1)),
+  // The second head lies inside the group, so no talk "b" is defined.
+  syntax_case("GroupSpansHeads", "＊a\n（x\n＊b\ny）\n（b）\n", undefined("b", "a.txt", "a", 2)),
+  syntax_case("UnopenedCloseIsText", "＊\na）b\n", "")
+), case_name);
+
+// ---------------------------------------------------------------------------
+// Names the engine provides take no part; others do
+
+TEST(DicheckReserved, ReservedNamesAreNeverReported) {
+  check_case(DICHECK_EXE,
+             Case{"",
+                  {"a.txt"},
+                  {{"a.txt",
+                    "＊\n"
+                    "（１０）（R1）（Value−1）（次から2回目のトーク）（単純ＯＳ起動分）（乱数1～６）\n"
+                    "（起動回数）（単語群「名前」の数）（さくらのサーフェス）（お知らせタイマ）（全タイマ解除）\n"
+                    "（喋り間隔誤差）（導入済みプラグイン「名前」のID）（1タイマ）（Aの存在のサーフェス）（countWords）\n"
+                    "＄喋り間隔＝1\n"
+                    "（-1）（Ｈの数）（次から12回目のトーク）（Aの存在Bの存在）\n"}},
+                  undefined("-1", "a.txt", "ランダムトーク", 5) + undefined("Ｈの数", "a.txt", "ランダムトーク", 5) +
+                      undefined("次から12回目のトーク", "a.txt", "ランダムトーク", 5) +
+                      undefined("Aの存在Bの存在", "a.txt", "ランダムトーク", 5),
+                  "", 0});
+}
+
+// ---------------------------------------------------------------------------
+// Definitions and uses across files
+
+TEST(DicheckAnalysis, ReportsInOrderAcrossFiles) {
+  const std::string talk = "dic_talk.txt", words = "dic_words.txt";
+  check_case(DICHECK_EXE,
+             Case{"",
+                  {"-r", "analysis/ghost/master/missing_replace.txt", "analysis/ghost/master/dic_talk.txt",
+                   "analysis/ghost/master/broken.txt", "analysis/ghost/master/missing.txt",
+                   "analysis//ghost//master//dic_words.txt"},
+                  {},
+                  not_found("analysis/ghost/master/missing_replace.txt") +
+                      syntax_error("analysis/ghost/master/broken.txt", 3, 8) +
+                      not_found("analysis/ghost/master/missing.txt") +
+                      undefined("気分", talk, "挨拶", 0) + unused("一回だけ", talk, "挨拶", 3) +
+                      unused("一回だけ", talk, "挨拶", 4) + unused("無名", talk, "ランダムトーク", 1) +
+                      undefined("未定義", talk, "ランダムトーク", 1) + undefined("入れ子", talk, "会話", 1) +
+                      undefined("複合", talk, "会話", 1) + undefined("左辺", talk, "会話", 2) +
+                      unused("空白 ", talk, "会話", 4) + undefined("空白", talk, "会話", 5) +
+                      undefined("気分２", words, "天気", 0) + unused("単語群だけ", words, "定義", 2) +
+                      unused("単語群名", words, "定義", 3) + undefined("空行後", words, "空行", 1),
+                  "", 0},
+             FIXTURES_DIR);
+}
+
+class ReportName : public testing::TestWithParam<Case> {};
+TEST_P(ReportName, Runs) { check_case(DICHECK_EXE, GetParam()); }
+
+Case name_case(const std::string &file, const std::string &shown) {
+  std::string test_name;
+  for (char c : file) test_name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return Case{test_name, {file}, {{file, "＊\n（x）\n"}}, undefined("x", shown, "ランダムトーク", 1), "", 0};
+}
+
+INSTANTIATE_TEST_SUITE_P(Dicheck, ReportName, testing::Values(
+  name_case("g/ghost/master/a.txt", "a.txt"),
+  name_case("g/ghost/master/sub/a.txt", "sub/a.txt"),
+  name_case("g//ghost//master//a.txt", "a.txt"),
+  name_case("g/ghost///master/a.txt", "g/ghost//master/a.txt"),
+  name_case("g/ghost/master/ghost/master/a.txt", "ghost/master/a.txt"),
+  name_case("ghost/master/a.txt", "ghost/master/a.txt"),
+  name_case("g/Ghost/master/a.txt", "g/Ghost/master/a.txt"),
+  name_case("g\\ghost\\master\\a.txt", "g\\ghost\\master\\a.txt")
+), case_name);
+
+// ---------------------------------------------------------------------------
+// The Windows configuration: CP932 and CR LF, nothing else
+
+class WindowsConfig : public testing::TestWithParam<Case> {};
+TEST_P(WindowsConfig, Runs) {
+  if (std::string(DICHECK_WINDOWS_EXE).empty()) GTEST_SKIP() << "no Windows configuration built";
+  check_case(DICHECK_WINDOWS_EXE, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dicheck, WindowsConfig, testing::Values(
+  Case{"ThreeLinesCp932CrLf", {"missing.txt", "a.txt"}, {{"a.txt", "＊挨拶\n（未定義）\n＄表＝1\n"}},
+       "not found:\tmissing.txt\r\n"
+       "undefined variable:\t\x96\xa2\x92\xe8\x8b\x60\tat\ta.txt\t\x88\xa5\x8e\x41\t1\x8d\x73\x96\xda\r\n"
+       "unused variable:\t\x95\x5c\tat\ta.txt\t\x88\xa5\x8e\x41\t2\x8d\x73\x96\xda\r\n",
+       "", 0},
+  Case{"NothingFound", {"a.txt"}, {{"a.txt", "＊\n"}}, "", "", 0},
+  Case{"CutsAtBackslashes", {"g\\ghost\\master\\a.txt", "g/ghost/master/a.txt"},
+       {{"g\\ghost\\master\\a.txt", "＊\n（x）\n"}, {"g/ghost/master/a.txt", "＊\n（y）\n"}},
+       "undefined variable:\tx\tat\ta.txt\t\x83\x89\x83\x93\x83\x5f\x83\x80\x83\x67\x81\x5b\x83\x4e\t1\x8d\x73\x96\xda\r\n"
+       "undefined variable:\ty\tat\tg/ghost/master/a.txt\t\x83\x89\x83\x93\x83\x5f\x83\x80\x83\x67\x81\x5b\x83\x4e\t1\x8d\x73\x96\xda\r\n",
+       "", 0},
+  // A name in the system code page is no UTF-8: the report goes out unconverted.
+  Case{"UnconvertibleReportAsIs", {"\x95\x5c.txt"}, {}, "not found:\t\x95\x5c.txt\r\n", "", 0},
+  Case{"UsageErrorLineEnds", {}, {}, "",
+       "Usage: dicheck [-r <r>] [-h] <input> [<input>] ...\r\n\r\nError: missing argument 'input'\r\n", 1}
+), case_name);
+
+}  // namespace

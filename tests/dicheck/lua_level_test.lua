@@ -1,0 +1,126 @@
+-- Parse trees, failure labels and positions, line and column, and reserved
+-- names, checked on the patterns of the dicheck module itself.
+-- usage: lua5.4 lua_level_test.lua path/to/dicheck.lua
+
+local internals = require("internals")(arg[1])
+local dump = require("dump")
+local calcline = require("relabel").calcline
+
+local failures, checks = 0, 0
+
+local function check(name, got, want)
+  checks = checks + 1
+  if got ~= want then
+    failures = failures + 1
+    print(("FAIL %s\n  got:  %s\n  want: %s"):format(name, got, want))
+  end
+end
+
+local function match(text)
+  local tree, label, position = internals.Grammar:match(text)
+  if tree then
+    return dump(tree)
+  end
+  return label .. " at " .. position
+end
+
+-- Texts are prepared text: LF line ends, the appended LF included.
+local trees = {
+  { "no section", "\n", "{}" },
+  { "prose before sections", "some prose\n（unclosed\n＄x\t\n\n", "{}" },
+  { "talk and word group",
+    "＊挨拶\nこんにちは（ユーザ名）さん\n\n＄回数＝（回数）1\n＠ユーザ名\n太郎\n\n",
+    '{{talk={{{name="こんにちは"},{var={{name="ユーザ名"}}},{name="さん"}},'
+      .. '{l={{name="回数"}},r={{var={{name="回数"}}},{name="1"}}},talktag="挨拶"}},'
+      .. '{word={{{name="太郎"}},wordtag="ユーザ名"}}}' },
+  { "condition with operators", "＊\t（a）＞＝３＆＆（b）\n\n",
+    '{{talk={condition={{{var={{name="a"}}},{comparison="＞＝"},{name="３"}},{logical="＆＆"},'
+      .. '{{var={{name="b"}}}}},talktag=""}}}' },
+  { "last condition kept", "＊a\tb\tc\n\n", '{{talk={condition={{{name="c"}}},talktag="a"}}}' },
+  { "empty last condition", "＊a\tb\t\n\n", '{{talk={condition="",talktag="a"}}}' },
+  { "no condition", "＊a\n\n", '{{talk={talktag="a"}}}' },
+  { "tab spelled out", "＊a【タブ】（b）!=c||d\n\n",
+    '{{talk={condition={{{var={{name="b"}}},{comparison="!="},{name="c"}},{logical="||"},{{name="d"}}},talktag="a"}}}' },
+  { "word group condition", "＠w\tx\n\n", '{{word={condition={{{name="x"}}},wordtag="w"}}}' },
+  { "escapes", "＊\nφ（a）\n（aφ）b）\nφφ（x\nφa（b）\n\n",
+    '{{talk={{{name="φ（a）"}},{{var={{name="aφ）b"}}}},{{name="φφ（x"}},'
+      .. '{{name="φa"},{var={{name="b"}}}},talktag=""}}}' },
+  { "unopened close and empty group", "＊\na）b\n（）\n(x)\n\n",
+    '{{talk={{{name="a）b"}},{{var={}}},{{var={{name="x"}}}},talktag=""}}}' },
+  { "declarations", "＊\n＄a=b\n＄a＝\n＄a＝b＝c\n＄a\tb\n＄＝b\n＄（x）y＝1\n＄a\tb\tc\n\n",
+    '{{talk={{{name="＄a=b"}},{l={{name="a"}}},{l={{name="a"}},r={{name="b＝c"}}},'
+      .. '{l={{name="a"}},r={{name="b"}}},{{name="＄＝b"}},{l={{var={{name="x"}}},{name="y"}},r={{name="1"}}},'
+      .. '{l={{name="a"}},r={{name="b\\tc"}}},talktag=""}}}' },
+  { "word groups know no declarations", "＠w\n＄a＝b\n\n", '{{word={{{name="＄a＝b"}},wordtag="w"}}}' },
+  { "blank line is text", "＊\n  \n　\n\n\n", '{{talk={{{name="  "}},{{name="　"}},talktag=""}}}' },
+  { "group over lines", "＊\n（a\nb）c\n\n", '{{talk={{{var={{name="a"},{name="b"}}},{name="c"}},talktag=""}}}' },
+  { "group takes in a head", "＊a\n（x\n＊b\ny）\n\n",
+    '{{talk={{{var={{name="x"},{name="＊b"},{name="y"}}}},talktag="a"}}}' },
+  { "nested groups", "＊\n（a（b（c）））\n\n",
+    '{{talk={{{var={{name="a"},{var={{name="b"},{var={{name="c"}}}}}}}},talktag=""}}}' },
+  { "head chars inside groups", "＊\n（＄＝\t＠）\n\n", '{{talk={{{var={{name="＄＝\\t＠"}}}},talktag=""}}}' },
+}
+for _, case in ipairs(trees) do
+  check("tree: " .. case[1], match(case[2]), case[3])
+end
+
+-- Failures: label and byte position in the prepared text.
+local failing = {
+  { "head in tag", "＊a＊b\n\n", "fail at 8" },
+  { "word group without tag", "＠\n\n", "fail at 5" },
+  { "group left open", "＊\n（あ\n\n", "ValueTail at 12" },
+  { "group left open up to a bad byte", "＊\n（a\xFFb\n\n", "ValueTail at 9" },
+  { "bad byte in body", "＊\nab\xFFc\n\n", "fail at 7" },
+  { "bad byte first", "\xFF\n", "fail at 1" },
+  { "equals in condition", "＊\ta＝b\n\n", "fail at 9" },
+  { "operator without operand", "＊\ta＞\n\n", "fail at 9" },
+  { "bad byte before sections", "prose\xFF\n＊\n", "fail at 6" },
+  { "group left open in a condition", "＊\t（a\n", "ValueTail at 10" },
+}
+for _, case in ipairs(failing) do
+  check("failure: " .. case[1], match(case[2]), case[3])
+end
+
+-- Positions to line and column: columns count bytes.
+local lines = {
+  { "\nabc", 1, "1:1" },
+  { "abc", 3, "1:3" },
+  { "ab\ncd", 3, "2:1" },
+  { "ab\ncd", 5, "2:2" },
+  { "＊a\n", 4, "1:4" },
+  { "ab\n", 4, "2:1" },
+  { "ab\ncd", 9, "2:2" },
+  { "", 2, "1:1" },
+}
+for _, case in ipairs(lines) do
+  local line, col = calcline(case[1], case[2])
+  check(("calcline(%q, %d)"):format(case[1], case[2]), line .. ":" .. col, case[3])
+end
+
+local reserved = {
+  "１０", "−５", "－－3", "R1", "Ｓ０", "C12", "Value−1", "Reference0", "Ａの数", "次のトーク",
+  "次から2回目のトーク", "次から1回目から２回目のトーク", "トーク「朝」の予約有無", "現在曜日", "現在日",
+  "単純ＯＳ起動分", "起動時", "単純単純累計秒", "乱数1～６", "乱数−1～－２", "起動回数",
+  "最終トークからの経過秒", "変数「a」の存在", "単語群「名前」の数", "教わること", "文「x」の重複回避",
+  "BalloonOffset3", "返信ヘッダ「X-Y」", "さくらのサーフェス", "サーフェス10", "前回終了時サーフェス0",
+  "デフォルトサーフェス2", "サーフェス加算値−1", "ウィンドウハンドル0", "お知らせタイマ", "全タイマ",
+  "全タイマ解除", "countWord", "countWords", "Log", "RequestLog", "今回は自動アンカー",
+  "喋り間隔", "喋り間隔誤差", "単語群「名前」の重複回避枯渇", "導入済み", "導入済みプラグイン「名前」のID",
+  "1タイマ", "使ってるぞグラフ「タイマ」の状態", "使ってるぞグラフ「a」の起動割合", "Aの存在のサーフェス",
+  "ゴースト「さくら」の存在", "シェル「x」の存在", "Aの存在", "バイト値、1",
+}
+for _, name in ipairs(reserved) do
+  check("reserved: " .. name, internals.isReserved(name), true)
+end
+
+local not_reserved = {
+  "", "-1", "Ｈの数", "次から12回目のトーク", "R-1", "R", "Value", "乱数1～", "現在", "a",
+  "喋り間隔誤差x", "countWordz", "Aの存在Bの存在", "aタイマbタイマ", "タイマ", "の存在",
+  "現在時刻", "起動回数x", "Ｒ−1", "単語群「a」の重複回避枯渇x",
+}
+for _, name in ipairs(not_reserved) do
+  check("not reserved: " .. name, internals.isReserved(name), false)
+end
+
+print(("%d checks, %d failed"):format(checks, failures))
+os.exit(failures == 0 and 0 or 1)
