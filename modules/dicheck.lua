@@ -154,16 +154,8 @@ local VGrammar = Surface + SatoriValue + SatoriValue2 + SatoriValueCount + Reser
   + ResponseHeader + Timer + DefaultSurface + SurfaceAdd + CurrentSurface + Exhaust + WindowHandle
   + Ghost + Introduce + IntroduceID + Graph + Info + Byte
 
--- The answer depends on the name alone, so each distinct name is matched once.
-local reservedAnswers = {}
-
 local function isReserved(name)
-  local answer = reservedAnswers[name]
-  if answer == nil then
-    answer = VGrammar:match(name) ~= nil
-    reservedAnswers[name] = answer
-  end
-  return answer
+  return VGrammar:match(name) ~= nil
 end
 
 -- Run -----------------------------------------------------------------------
@@ -184,7 +176,11 @@ local function readText(filename)
   if not text then
     return nil
   end
-  text = text:gsub("\r\n", "\n"):gsub("\r", "\n") .. "\n"
+  -- CR LF and lone CR both become LF.
+  if text:find("\r", 1, true) then
+    text = text:gsub("\r\n?", "\n")
+  end
+  text = text .. "\n"
   text = conv.conv(text, "UTF-8", "CP932") or text
   if text:sub(1, 3) == BOM then
     text = text:sub(4)
@@ -212,12 +208,29 @@ local function getReplaceList(filename)
   return list
 end
 
+-- Every stretch from "＃" up to and including the next LF becomes that LF.
+-- The text always ends with LF, so every comment has its end.
+local function removeComments(text)
+  local start = text:find("＃", 1, true)
+  if not start then
+    return text
+  end
+  local pieces, from = {}, 1
+  while start do
+    pieces[#pieces + 1] = text:sub(from, start - 1)
+    from = text:find("\n", start + 3, true)
+    start = text:find("＃", from, true)
+  end
+  pieces[#pieces + 1] = text:sub(from)
+  return table.concat(pieces)
+end
+
 local function parse(filename, replace_list)
   local text = readText(filename)
   if not text then
     return nil, notFound(filename)
   end
-  text = text:gsub("＃.-\n", "\n")
+  text = removeComments(text)
   for _, rule in ipairs(replace_list) do
     text = text:gsub(rule.before, rule.after)
   end
@@ -247,12 +260,25 @@ local function holdsComma(name)
   return name:find(",", 1, true) or name:find("、", 1, true) or name:find("，", 1, true)
 end
 
+-- Names that hold a comma and reserved names take no part in the analysis.
+-- The answer depends on the name alone, so each distinct name is decided once.
+local partakes = {}
+
+local function takesPart(name)
+  local answer = partakes[name]
+  if answer == nil then
+    answer = not (holdsComma(name) or isReserved(name))
+    partakes[name] = answer
+  end
+  return answer
+end
+
 local function interpret(data, global)
   local result = { var = {}, talk = {} }
 
   local function register(v, write, is_var, filename, tag, line)
     if type(v) == "string" then
-      if holdsComma(v) or isReserved(v) then
+      if not takesPart(v) then
         return
       end
       local map = is_var and result.var or result.talk
