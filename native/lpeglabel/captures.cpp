@@ -1,0 +1,136 @@
+// Capture evaluation. Recursion follows the nesting of captures and is
+// bounded by the nesting limit, checked before each level is entered.
+#include "captures.h"
+
+#include "tree.h"
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+namespace lpl {
+
+namespace {
+
+constexpr int kMaxDepth = 201;
+
+struct CaptureCursor {
+  lua_State* L;
+  const Capture* cur;
+  const Capture* end;
+  int keytable;
+};
+
+inline bool is_open(const Capture* c) { return !c->full && c->kind != kCapClose; }
+
+// Moves past the capture at the cursor, including everything inside it.
+void skip_capture(CaptureCursor& cc) {
+  if (!is_open(cc.cur++)) return;
+  int depth = 1;
+  while (depth > 0) {
+    if (is_open(cc.cur)) depth++;
+    else if (cc.cur->kind == kCapClose) depth--;
+    cc.cur++;
+  }
+}
+
+int push_one(CaptureCursor& cc, int depth);
+
+// Pushes the values of the captures directly inside the open capture just
+// passed, each at the given depth, and moves past its Close. *text_end
+// receives the position where the enclosing capture ends.
+int push_nested(CaptureCursor& cc, int depth, const char** text_end) {
+  int n = 0;
+  while (cc.cur->kind != kCapClose) n += push_one(cc, depth);
+  *text_end = cc.cur->s;
+  cc.cur++;
+  return n;
+}
+
+// Pushes the values inside a group (or its text when there are none).
+int push_group_values(CaptureCursor& cc, const Capture* group, int depth) {
+  cc.cur++;
+  if (group->full) {
+    lua_pushlstring(cc.L, group->s, group->len);
+    return 1;
+  }
+  const char* text_end;
+  int n = push_nested(cc, depth, &text_end);
+  if (n == 0) {
+    lua_pushlstring(cc.L, group->s, size_t(text_end - group->s));
+    n = 1;
+  }
+  return n;
+}
+
+void push_table(CaptureCursor& cc, const Capture* table, int depth) {
+  lua_State* L = cc.L;
+  cc.cur++;
+  lua_newtable(L);
+  if (table->full) return;
+  lua_Integer items = 0;
+  while (cc.cur->kind != kCapClose) {
+    const Capture* c = cc.cur;
+    if (c->kind == uint8_t(CapKind::Group) && c->key != 0) {
+      if (depth > kMaxDepth) luaL_error(L, "subcapture nesting too deep");
+      lua_rawgeti(L, cc.keytable, c->key);
+      int n = push_group_values(cc, c, depth);
+      if (n > 1) lua_pop(L, n - 1);
+      lua_rawset(L, -3);
+    } else {
+      int n = push_one(cc, depth);
+      for (int i = n; i > 0; i--) lua_rawseti(L, -1 - i, items + i);
+      items += n;
+    }
+  }
+  cc.cur++;
+}
+
+int push_one(CaptureCursor& cc, int depth) {
+  lua_State* L = cc.L;
+  if (depth > kMaxDepth) luaL_error(L, "subcapture nesting too deep");
+  luaL_checkstack(L, 4, "too many captures");
+  const Capture* c = cc.cur;
+  switch (CapKind(c->kind)) {
+    case CapKind::Simple: {
+      if (c->full) {
+        lua_pushlstring(L, c->s, c->len);
+        cc.cur++;
+        return 1;
+      }
+      lua_pushnil(L);
+      int slot = lua_gettop(L);
+      cc.cur++;
+      const char* text_end;
+      int n = push_nested(cc, depth + 1, &text_end);
+      lua_pushlstring(L, c->s, size_t(text_end - c->s));
+      lua_replace(L, slot);
+      return n + 1;
+    }
+    case CapKind::Const:
+      lua_rawgeti(L, cc.keytable, c->key);
+      skip_capture(cc);
+      return 1;
+    case CapKind::Group:
+      if (c->key != 0) {  // a named group gives values only to a table
+        skip_capture(cc);
+        return 0;
+      }
+      return push_group_values(cc, c, depth + 1);
+    case CapKind::Table:
+      push_table(cc, c, depth + 1);
+      return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int push_capture_values(lua_State* L, const Capture* caps, int32_t n, int keytable) {
+  CaptureCursor cc{L, caps, caps + n, keytable};
+  int count = 0;
+  while (cc.cur < cc.end) count += push_one(cc, 1);
+  return count;
+}
+
+}  // namespace lpl

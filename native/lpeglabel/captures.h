@@ -1,0 +1,16 @@
+// Turning the captures recorded by a successful match into Lua values.
+#pragma once
+
+#include "vm.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+namespace lpl {
+
+// Pushes the values of the n recorded captures and returns how many were
+// pushed. keytable is the stack index of the pattern's key table.
+int push_capture_values(lua_State* L, const Capture* caps, int32_t n, int keytable);
+
+}  // namespace lpl
