@@ -25,9 +25,11 @@ struct Case {
   std::vector<std::string> args;
   std::vector<InputFile> files;
   std::string out;
-  std::string err;  // a trailing "..." compares only what stands before it
+  std::string err;  // "..." stands for any text
   int status;
 };
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 const std::string kUsage = "Usage: dicheck [-r <r>] [-h] <input> [<input>] ...\n";
 const std::string kHelp = kUsage +
@@ -100,6 +102,27 @@ class RunFolder {
   fs::path path_;
 };
 
+// Whether `actual` is `pattern` with each "..." standing for any text.
+bool matches_with_gaps(const std::string &actual, const std::string &pattern) {
+  const std::string gap = "...";
+  size_t at = 0, from = 0;
+  bool anchored = true;
+  while (true) {
+    size_t next_gap = pattern.find(gap, from);
+    std::string piece = pattern.substr(from, next_gap == std::string::npos ? std::string::npos : next_gap - from);
+    if (next_gap == std::string::npos) {
+      if (anchored) return actual.substr(at) == piece;
+      return actual.size() >= at + piece.size() && actual.compare(actual.size() - piece.size(), piece.size(), piece) == 0;
+    }
+    size_t found = anchored ? (actual.compare(at, piece.size(), piece) == 0 ? at : std::string::npos)
+                            : actual.find(piece, at);
+    if (found == std::string::npos) return false;
+    at = found + piece.size();
+    from = next_gap + gap.size();
+    anchored = false;
+  }
+}
+
 void check_case(const std::string &executable, const Case &c, const std::string &cwd = "") {
   RunFolder folder;
   for (const auto &file : c.files) folder.add(file);
@@ -108,13 +131,7 @@ void check_case(const std::string &executable, const Case &c, const std::string 
   ProcessResult result = run_process(argv, {"LUA_CPATH_5_4=" LUA_MODULE_DIR "/?.so"},
                                      cwd.empty() ? folder.path().string() : cwd);
   EXPECT_EQ(result.out, c.out);
-  const std::string ellipsis = "...";
-  if (c.err.size() >= ellipsis.size() && c.err.compare(c.err.size() - 3, 3, ellipsis) == 0) {
-    std::string prefix = c.err.substr(0, c.err.size() - 3);
-    EXPECT_EQ(result.err.substr(0, prefix.size()), prefix) << result.err;
-  } else {
-    EXPECT_EQ(result.err, c.err);
-  }
+  EXPECT_TRUE(matches_with_gaps(result.err, c.err)) << "standard error:\n" << result.err << "expected:\n" << c.err;
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.signal, 0);
 }
@@ -215,9 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Dicheck, Loading, testing::Values(
   Case{"ReplaceListNoCommentSign", {"-r", "r.txt", "a.txt"}, {{"r.txt", "x\ty＃z\n"}, kUndefinedX},
        undefined("y＃z", "a.txt", "ランダムトーク", 1), "", 0},
   Case{"BadPatternEndsRun", {"-r", "r.txt", "missing.txt", "a.txt"}, {{"r.txt", "[x\ty\n"}, kUndefinedX},
-       "", "malformed pattern (missing ']')\nstack traceback:\n...", 1},
+       "", "[string \"dicheck\"]:...: malformed pattern (missing ']')\nstack traceback:\n\t[C]: in function 'string.gsub'\n...", 1},
   Case{"BadReplacementEndsRun", {"-r", "r.txt", "a.txt"}, {{"r.txt", "x\t%2\n"}, kUndefinedX},
-       "", "invalid capture index %2 in replacement string\nstack traceback:\n...", 1},
+       "", "[string \"dicheck\"]:...: invalid capture index %2\nstack traceback:\n\t[C]: in function 'string.gsub'\n...", 1},
   Case{"BadPatternNeverReached", {"-r", "r.txt", "a.txt"}, {{"r.txt", "q[\ty\n"}, kUndefinedX},
        undefined("x", "a.txt", "ランダムトーク", 1), "", 0}
 ), case_name);
@@ -305,21 +322,19 @@ TEST(DicheckAnalysis, ReportsInOrderAcrossFiles) {
 class ReportName : public testing::TestWithParam<Case> {};
 TEST_P(ReportName, Runs) { check_case(DICHECK_EXE, GetParam()); }
 
-Case name_case(const std::string &file, const std::string &shown) {
-  std::string test_name;
-  for (char c : file) test_name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+Case name_case(const std::string &test_name, const std::string &file, const std::string &shown) {
   return Case{test_name, {file}, {{file, "＊\n（x）\n"}}, undefined("x", shown, "ランダムトーク", 1), "", 0};
 }
 
 INSTANTIATE_TEST_SUITE_P(Dicheck, ReportName, testing::Values(
-  name_case("g/ghost/master/a.txt", "a.txt"),
-  name_case("g/ghost/master/sub/a.txt", "sub/a.txt"),
-  name_case("g//ghost//master//a.txt", "a.txt"),
-  name_case("g/ghost///master/a.txt", "g/ghost//master/a.txt"),
-  name_case("g/ghost/master/ghost/master/a.txt", "ghost/master/a.txt"),
-  name_case("ghost/master/a.txt", "ghost/master/a.txt"),
-  name_case("g/Ghost/master/a.txt", "g/Ghost/master/a.txt"),
-  name_case("g\\ghost\\master\\a.txt", "g\\ghost\\master\\a.txt")
+  name_case("CutAfterMaster", "g/ghost/master/a.txt", "a.txt"),
+  name_case("SubfolderKept", "g/ghost/master/sub/a.txt", "sub/a.txt"),
+  name_case("DoubledSeparators", "g//ghost//master//a.txt", "a.txt"),
+  name_case("ThreeSeparatorsBecomeTwo", "g/ghost///master/a.txt", "g/ghost//master/a.txt"),
+  name_case("FirstOccurrenceOnly", "g/ghost/master/ghost/master/a.txt", "ghost/master/a.txt"),
+  name_case("NoSeparatorInFront", "ghost/master/a.txt", "ghost/master/a.txt"),
+  name_case("CaseSensitive", "g/Ghost/master/a.txt", "g/Ghost/master/a.txt"),
+  name_case("OtherSeparatorNeverCut", "g\\ghost\\master\\a.txt", "g\\ghost\\master\\a.txt")
 ), case_name);
 
 // ---------------------------------------------------------------------------

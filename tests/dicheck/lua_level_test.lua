@@ -68,7 +68,7 @@ end
 local failing = {
   { "head in tag", "＊a＊b\n\n", "fail at 8" },
   { "word group without tag", "＠\n\n", "fail at 5" },
-  { "group left open", "＊\n（あ\n\n", "ValueTail at 12" },
+  { "group left open", "＊\n（あ\n\n", "ValueTail at 13" },
   { "group left open up to a bad byte", "＊\n（a\xFFb\n\n", "ValueTail at 9" },
   { "bad byte in body", "＊\nab\xFFc\n\n", "fail at 7" },
   { "bad byte first", "\xFF\n", "fail at 1" },

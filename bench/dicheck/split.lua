@@ -1,0 +1,54 @@
+-- Runs the dicheck module once over the given files and prints where its
+-- processor time went, timing its own functions from outside through the
+-- debug library. The report itself is discarded.
+-- usage: lua5.4 split.lua path/to/dicheck.lua [-r replace.txt] files...
+
+local clock = os.clock
+local spent = { read = 0, match = 0, parse = 0, analysis = 0 }
+
+local function timed(key, fn)
+  return function(...)
+    local start = clock()
+    local results = table.pack(fn(...))
+    spent[key] = spent[key] + clock() - start
+    return table.unpack(results, 1, results.n)
+  end
+end
+
+local module_path = arg[1]
+local words = table.move(arg, 2, #arg, 1, {})
+local started = clock()
+local main_called, analysis_done
+
+local real_stdout = io.stdout
+io.output("/dev/null")
+local real_print = print
+print = function(...) io.write(table.concat({ ... }, "\t"), "\n") end
+
+require("internals")(module_path, words, function(internals)
+  main_called = clock()
+  local grammar = internals.Grammar
+  internals.replace("readText", timed("read", internals.readText), { "parse", "getReplaceList" })
+  internals.replace("Grammar", { match = timed("match", function(_, text) return grammar:match(text) end) }, { "parse" })
+  internals.replace("parse", timed("parse", internals.parse), { "main" })
+  local interpret = timed("analysis", internals.interpret)
+  internals.replace("interpret", function(...)
+    local result = interpret(...)
+    analysis_done = clock()
+    return result
+  end, { "main" })
+end)
+local finished = clock()
+print = real_print
+
+local function row(what, seconds)
+  real_stdout:write(("  %-28s %7.3f s\n"):format(what, seconds))
+end
+real_stdout:write("processor time by step:\n")
+row("start-up (requires, patterns)", main_called - started)
+row("reading and conversion", spent.read)
+row("comment removal and rules", spent.parse - spent.read - spent.match)
+row("matching", spent.match)
+row("analysis (both passes)", spent.analysis)
+row("printing", finished - analysis_done)
+row("total", finished - started)
