@@ -1,0 +1,92 @@
+// The executable exports the embedding interface of Lua, the standard
+// library openers and the code-page converter's opener, and nothing else.
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "output_lines.h"
+#include "process.h"
+
+namespace {
+
+using Names = std::set<std::string>;
+
+const Names kStandardOpeners = {
+    "luaopen_base", "luaopen_coroutine", "luaopen_debug", "luaopen_io",     "luaopen_math",
+    "luaopen_os",   "luaopen_package",   "luaopen_string", "luaopen_table", "luaopen_utf8"};
+
+bool starts_with(const std::string &text, const std::string &prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+size_t count_prefix(const Names &names, const std::string &prefix) {
+  size_t n = 0;
+  for (const auto &name : names) n += starts_with(name, prefix);
+  return n;
+}
+
+// Defined names from nm's "<address> <type> <name>" lines, with the types kept.
+Names defined_names(const std::vector<std::string> &nm_args, const std::string &types) {
+  ProcessResult r = run_process(nm_args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  Names names;
+  for (const auto &line : output_lines(r.out)) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (fields >> address >> type >> name && types.find(type) != std::string::npos)
+      names.insert(name);
+  }
+  return names;
+}
+
+// The functions of Lua's own interface, as its library defines them.
+Names lua_interface() {
+  Names api;
+  for (const auto &name : defined_names({NM, "--defined-only", LUA_STATIC_LIBRARY}, "T"))
+    if (starts_with(name, "lua_") || starts_with(name, "luaL_") || starts_with(name, "luaopen_"))
+      api.insert(name);
+  return api;
+}
+
+void expect_exported_set(const Names &names) {
+  EXPECT_EQ(count_prefix(names, "lua_"), 97u);
+  EXPECT_EQ(count_prefix(names, "luaL_"), 46u);
+  Names openers;
+  for (const auto &name : names)
+    if (starts_with(name, "luaopen_")) openers.insert(name);
+  Names expected_openers = kStandardOpeners;
+  expected_openers.insert("luaopen_conv_windows");
+  EXPECT_EQ(openers, expected_openers);
+  Names expected = lua_interface();
+  expected.insert("luaopen_conv_windows");
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(names.count("luaopen_lpeglabel"), 0u);
+}
+
+TEST(Exports, ExecutableExportsExactlyTheInterface) {
+  Names exported;
+  for (const auto &name : defined_names({NM, "-D", "--defined-only", EXPORTS_EXE}, "TtWwDdBbRrV"))
+    // Copies of the C library's data that the executable refers to.
+    if (name.find("@GLIBC_") == std::string::npos) exported.insert(name);
+  if (!EXPORTS_CONV_OPENER) exported.insert("luaopen_conv_windows");  // test executable
+  expect_exported_set(exported);
+}
+
+TEST(Exports, ExportsListNamesTheInterface) {
+  std::ifstream list(EXPORTS_LIST);
+  std::stringstream text;
+  text << list.rdbuf();
+  Names listed;
+  for (const auto &line : output_lines(text.str())) {
+    std::istringstream fields(line);
+    std::string name;
+    if (fields >> name && name != "{" && name != "};" && name[0] != '#' && name.back() == ';')
+      listed.insert(name.substr(0, name.size() - 1));
+  }
+  expect_exported_set(listed);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+-- A loader chunk that does not compile.
+local lua_bundle = ...
+if lua_bundle then

@@ -1,0 +1,2 @@
+-- A module found only on the file system.
+return {source = "file"}
