@@ -51,17 +51,20 @@ Names lua_interface() {
   return api;
 }
 
-void expect_exported_set(const Names &names) {
+// A test executable lacks the converter, so its opener is the one name less.
+void expect_exported_set(const Names &names, bool with_conv_opener) {
   EXPECT_EQ(count_prefix(names, "lua_"), 97u);
   EXPECT_EQ(count_prefix(names, "luaL_"), 46u);
   Names openers;
   for (const auto &name : names)
     if (starts_with(name, "luaopen_")) openers.insert(name);
   Names expected_openers = kStandardOpeners;
-  expected_openers.insert("luaopen_conv_windows");
-  EXPECT_EQ(openers, expected_openers);
   Names expected = lua_interface();
-  expected.insert("luaopen_conv_windows");
+  if (with_conv_opener) {
+    expected_openers.insert("luaopen_conv_windows");
+    expected.insert("luaopen_conv_windows");
+  }
+  EXPECT_EQ(openers, expected_openers);
   EXPECT_EQ(names, expected);
   EXPECT_EQ(names.count("luaopen_lpeglabel"), 0u);
 }
@@ -71,8 +74,7 @@ TEST(Exports, ExecutableExportsExactlyTheInterface) {
   for (const auto &name : defined_names({NM, "-D", "--defined-only", EXPORTS_EXE}, "TtWwDdBbRrV"))
     // Copies of the C library's data that the executable refers to.
     if (name.find("@GLIBC_") == std::string::npos) exported.insert(name);
-  if (!EXPORTS_CONV_OPENER) exported.insert("luaopen_conv_windows");  // test executable
-  expect_exported_set(exported);
+  expect_exported_set(exported, EXPORTS_CONV_OPENER);
 }
 
 TEST(Exports, ExportsListNamesTheInterface) {
@@ -86,7 +88,7 @@ TEST(Exports, ExportsListNamesTheInterface) {
     if (fields >> name && name != "{" && name != "};" && name[0] != '#' && name.back() == ';')
       listed.insert(name.substr(0, name.size() - 1));
   }
-  expect_exported_set(listed);
+  expect_exported_set(listed, true);
 }
 
 }  // namespace
