@@ -1,0 +1,1 @@
+-- Main module of the start-up benchmark: returns at once.
