@@ -81,6 +81,14 @@ for _, case in ipairs(failing) do
   check("failure: " .. case[1], match(case[2]), case[3])
 end
 
+-- Comment removal gives what the plain substitution of "＃" up to the next LF gives.
+local commented = {
+  "\n", "a＃b\nc\n", "＃\n＃＃\n\n", "（x＃）y\n＃\nz＃a＃b\n", "\xEF\xBC\x83\xEF\n＃\xFF\n", "#a\n＃\n",
+}
+for _, text in ipairs(commented) do
+  check(("removeComments(%q)"):format(text), internals.removeComments(text), (text:gsub("＃.-\n", "\n")))
+end
+
 -- Positions to line and column: columns count bytes.
 local lines = {
   { "\nabc", 1, "1:1" },
