@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -44,6 +43,27 @@ bool catches_sigint(pid_t pid) {
   return (caught >> (SIGINT - 1)) & 1;
 }
 
+// A FIFO in a directory of its own, removed however the test ends.
+class TemporaryFifo {
+ public:
+  TemporaryFifo() {
+    char dir_template[] = "/tmp/host_interrupt_XXXXXX";
+    if (mkdtemp(dir_template) == nullptr) return;
+    dir_ = dir_template;
+    path_ = dir_ + "/fifo";
+    if (mkfifo(path_.c_str(), 0600) != 0) path_.clear();
+  }
+  ~TemporaryFifo() {
+    if (!path_.empty()) unlink(path_.c_str());
+    if (!dir_.empty()) rmdir(dir_.c_str());
+  }
+  const std::string &path() const { return path_; }  // empty when it could not be made
+
+ private:
+  std::string dir_;
+  std::string path_;
+};
+
 TEST(HostInterrupt, SigintEndsTheRunWithTraceback) {
   Process p({HOST_RUN_EXE, "loop"});
   ASSERT_TRUE(p.wait_for_output("looping\n", 10000));
@@ -63,25 +83,17 @@ TEST(HostInterrupt, SigintEndsTheRunWithTraceback) {
 // The main module blocks in the C library opening a FIFO that nobody
 // writes, so the hook armed by the first SIGINT never gets to run.
 TEST(HostInterrupt, SecondSigintBeforeTheHookKillsTheProcess) {
-  char dir_template[] = "/tmp/host_interrupt_XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const std::string fifo = std::string(dir_template) + "/fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-
-  ProcessResult r;
-  {
-    Process p({HOST_RUN_EXE, "block", fifo});
-    ASSERT_TRUE(p.wait_for_output("blocking\n", 10000));
-    ASSERT_TRUE(eventually([&] { return sleeping(p.pid()); }));
-    ASSERT_TRUE(catches_sigint(p.pid()));
-    kill(p.pid(), SIGINT);
-    // The handler has run once it has given the signal back to the default.
-    ASSERT_TRUE(eventually([&] { return !catches_sigint(p.pid()); }));
-    kill(p.pid(), SIGINT);
-    r = p.finish();
-  }
-  unlink(fifo.c_str());
-  rmdir(dir_template);
+  TemporaryFifo fifo;
+  ASSERT_FALSE(fifo.path().empty());
+  Process p({HOST_RUN_EXE, "block", fifo.path()});
+  ASSERT_TRUE(p.wait_for_output("blocking\n", 10000));
+  ASSERT_TRUE(eventually([&] { return sleeping(p.pid()); }));
+  ASSERT_TRUE(catches_sigint(p.pid()));
+  kill(p.pid(), SIGINT);
+  // The handler has run once it has given the signal back to the default.
+  ASSERT_TRUE(eventually([&] { return !catches_sigint(p.pid()); }));
+  kill(p.pid(), SIGINT);
+  ProcessResult r = p.finish();
   EXPECT_EQ(r.signal, SIGINT);
   EXPECT_EQ(r.out, "blocking\n");
   EXPECT_EQ(r.err, "");
