@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -76,12 +77,13 @@ Process::Process(const std::vector<std::string> &argv,
   posix_spawnattr_destroy(&attr);
   close(out_pipe[1]);
   close(err_pipe[1]);
-  out_fd_ = out_pipe[0];
-  err_fd_ = err_pipe[0];
   if (rc != 0) {
-    pid_ = -1;
+    close(out_pipe[0]);
+    close(err_pipe[0]);
     throw std::runtime_error("cannot start " + args[0]);
   }
+  out_fd_ = out_pipe[0];
+  err_fd_ = err_pipe[0];
 }
 
 Process::~Process() {
@@ -117,12 +119,14 @@ bool Process::read_some(int timeout_ms) {
 }
 
 bool Process::wait_for_output(const std::string &text, int timeout_ms) {
-  const int step = 20;
-  for (int waited = 0; waited < timeout_ms; waited += step) {
-    if (result_.out.find(text) != std::string::npos) return true;
-    read_some(step);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (result_.out.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (!read_some(static_cast<int>(left.count()))) return result_.out.find(text) != std::string::npos;
   }
-  return result_.out.find(text) != std::string::npos;
+  return true;
 }
 
 ProcessResult Process::finish() {
