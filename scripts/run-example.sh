@@ -12,6 +12,7 @@ else
   export LUA_CPATH_5_4="$build/lua/?.so;;"
   dicheck=$build/dicheck
 fi
-cd "$root/examples/sample"
+cd "$root/examples"
+master=sample/ghost/master
 set -x
-"$dicheck" -r ghost/master/replace.txt ghost/master/dic_talk.txt ghost/master/dic_words.txt ghost/master/dic_missing.txt
+"$dicheck" -r $master/replace.txt $master/dic_talk.txt $master/dic_words.txt $master/dic_menu.txt $master/dic_missing.txt
