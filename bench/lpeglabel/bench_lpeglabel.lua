@@ -4,6 +4,7 @@
 -- Both modules register the metatable "lpeg-pattern", so each runs in its own
 -- lua5.4 process (this script with --worker MODULE); the parent prints the
 -- table. Lower ratios are better; the target is at most 1.0 for every case.
+-- LPEGLABEL_BENCH_ONLY=<Lua pattern> keeps only the cases whose name matches.
 local rounds = tonumber(arg[1]) or 5
 local worker = arg[2] == "--worker" and arg[3]
 
@@ -148,9 +149,12 @@ local function digest(v)
   return string.format("table:%d:%d", items, fields)
 end
 
+local only = os.getenv("LPEGLABEL_BENCH_ONLY")
 for _, c in ipairs(cases) do
+  if only and not c.name:match(only) then goto next end
   local p = c.build(m)
   local result = digest(m.match(p, c.subject))
   local t = clock(function() m.match(p, c.subject) end)
   print(string.format("%s\t%.6f\t%s", c.name, t, result))
+  ::next::
 end

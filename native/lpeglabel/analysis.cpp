@@ -136,11 +136,51 @@ bool first_set(const Node* t, const CharSet& follow, CharSet* out) {
 
 namespace {
 
-// Rules being measured, innermost first: a rule met again is recursive.
+// Rules being followed, innermost first: a rule met again is recursive.
 struct RulePath {
   const Node* rule;
   const RulePath* outer;
 };
+
+bool on_path(const RulePath* path, const Node* rule) {
+  for (const RulePath* p = path; p; p = p->outer)
+    if (p->rule == rule) return true;
+  return false;
+}
+
+bool may_match_empty_in(const Node* t, const RulePath* path) {
+  for (;;) {
+    switch (t->tag) {
+      case Tag::Throw: {
+        if (t->ps == 0 || on_path(path, sib2(t))) return false;
+        RulePath here{sib2(t), path};
+        return may_match_empty_in(sib1(sib2(t)), &here);
+      }
+      case Tag::Seq:
+        if (!may_match_empty_in(sib1(t), path)) return false;
+        t = sib2(t);
+        break;
+      case Tag::Choice:
+        if (may_match_empty_in(sib1(t), path)) return true;
+        t = sib2(t);
+        break;
+      case Tag::Capture: case Tag::Rule:
+        t = sib1(t);
+        break;
+      case Tag::Call: {
+        if (on_path(path, sib2(t))) return false;
+        RulePath here{sib2(t), path};
+        return may_match_empty_in(call_body(t), &here);
+      }
+      case Tag::Grammar: {
+        RulePath here{sib1(t), path};
+        return may_match_empty_in(start_body(t), &here);
+      }
+      default:
+        return nullable(t);
+    }
+  }
+}
 
 int fixed_length_in(const Node* t, const RulePath* path) {
   int len = 0;
@@ -160,8 +200,7 @@ int fixed_length_in(const Node* t, const RulePath* path) {
         break;
       case Tag::Call: {
         const Node* rule = sib2(t);
-        for (const RulePath* p = path; p; p = p->outer)
-          if (p->rule == rule) return -1;
+        if (on_path(path, rule)) return -1;
         RulePath here{rule, path};
         int n = fixed_length_in(sib1(rule), &here);
         return n < 0 ? -1 : len + n;
@@ -185,6 +224,8 @@ int fixed_length_in(const Node* t, const RulePath* path) {
 }  // namespace
 
 int fixed_length(const Node* t) { return fixed_length_in(t, nullptr); }
+
+bool may_match_empty(const Node* t) { return may_match_empty_in(t, nullptr); }
 
 bool has_captures(const Node* t, int32_t n) {
   for (int32_t i = 0; i < n; i++)

@@ -10,6 +10,11 @@ bool nullable(const Node* t);   // may succeed without consuming
 bool nofail(const Node* t);     // can never fail
 bool headfail(const Node* t);   // can fail only because of the current byte
 
+// Like nullable, but also true when a throw whose recovery rule may match
+// the empty string can make t succeed without consuming. Repetitions of such
+// bodies are refused: they could repeat forever.
+bool may_match_empty(const Node* t);
+
 // The bytes that can start t when `follow` can follow it. Returns true when
 // the set is usable: outside it (or at the end of the subject) t must fail.
 bool first_set(const Node* t, const CharSet& follow, CharSet* out);

@@ -4,6 +4,9 @@
 
 #include "tree.h"
 
+#include <new>
+#include <vector>
+
 extern "C" {
 #include <lauxlib.h>
 }
@@ -66,8 +69,11 @@ int push_group_values(CaptureCursor& cc, const Capture* group, int depth) {
 void push_table(CaptureCursor& cc, const Capture* table, int depth) {
   lua_State* L = cc.L;
   cc.cur++;
-  lua_newtable(L);
-  if (table->full) return;
+  if (table->full) {
+    lua_newtable(L);
+    return;
+  }
+  lua_createtable(L, table->len, table->key);
   lua_Integer items = 0;
   while (cc.cur->kind != kCapClose) {
     const Capture* c = cc.cur;
@@ -124,9 +130,37 @@ int push_one(CaptureCursor& cc, int depth) {
   return 0;
 }
 
+// Counts, for every open table capture, the list items (in len) and the
+// named fields (in key) directly inside it, so that tables are created at
+// their final size. The counts are hints: a capture may give several values.
+void count_table_entries(Capture* caps, int32_t n) {
+  try {
+    std::vector<int32_t> open;
+    for (int32_t i = 0; i < n; i++) {
+      Capture& c = caps[i];
+      if (c.kind == kCapClose) {
+        open.pop_back();
+        continue;
+      }
+      if (!open.empty()) {
+        Capture& parent = caps[open.back()];
+        if (parent.kind == uint8_t(CapKind::Table)) {
+          if (c.kind == uint8_t(CapKind::Group) && c.key != 0) parent.key++;
+          else if (parent.len < 0xFFFF) parent.len++;
+        }
+      }
+      if (!c.full) open.push_back(i);
+    }
+  } catch (const std::bad_alloc&) {
+    for (int32_t i = 0; i < n; i++)  // no hints then
+      if (!caps[i].full && caps[i].kind == uint8_t(CapKind::Table)) caps[i].key = caps[i].len = 0;
+  }
+}
+
 }  // namespace
 
-int push_capture_values(lua_State* L, const Capture* caps, int32_t n, int keytable) {
+int push_capture_values(lua_State* L, Capture* caps, int32_t n, int keytable) {
+  count_table_entries(caps, n);
   CaptureCursor cc{L, caps, caps + n, keytable};
   int count = 0;
   while (cc.cur < cc.end) count += push_one(cc, 1);

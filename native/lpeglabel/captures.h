@@ -10,7 +10,8 @@ extern "C" {
 namespace lpl {
 
 // Pushes the values of the n recorded captures and returns how many were
-// pushed. keytable is the stack index of the pattern's key table.
-int push_capture_values(lua_State* L, const Capture* caps, int32_t n, int keytable);
+// pushed. keytable is the stack index of the pattern's key table. The
+// records are used as scratch space on the way.
+int push_capture_values(lua_State* L, Capture* caps, int32_t n, int keytable);
 
 }  // namespace lpl

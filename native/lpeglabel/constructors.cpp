@@ -258,7 +258,7 @@ int lp_pow(lua_State* L) {
   if (count > (int64_t(1) << 29) / (sp + 3)) luaL_error(L, "pattern too big");
   Pattern* r;
   if (n >= 0) {
-    if (nullable(p->tree())) luaL_error(L, "loop body may accept empty string");
+    if (may_match_empty(p->tree())) luaL_error(L, "loop body may accept empty string");
     // SEQ(p, SEQ(p, ... REP(p)))
     r = wrap(L, 1, n * (1 + sp) + 1);
     Node* t = r->tree();

@@ -93,9 +93,9 @@ void resolve(GrammarState& g, int32_t begin, int32_t end) {
   }
 }
 
-// Follows the references that can be taken without consuming input and
-// reports a rule that may be entered again that way. Returns whether t can
-// match the empty string.
+// Follows the references (and recovery rules) that can be taken without
+// consuming input and reports a rule that may be entered again that way.
+// Returns whether t can match the empty string.
 struct Passed {
   const Node* rules[kMaxRules];
   int count;
@@ -104,7 +104,7 @@ struct Passed {
 bool walk_left_recursion(GrammarState& g, const Node* t, Passed& passed) {
   for (;;) {
     switch (t->tag) {
-      case Tag::Byte: case Tag::Set: case Tag::Any: case Tag::False: case Tag::Throw: case Tag::Ref:
+      case Tag::Byte: case Tag::Set: case Tag::Any: case Tag::False: case Tag::Ref:
         return false;
       case Tag::True:
         return true;
@@ -123,11 +123,14 @@ bool walk_left_recursion(GrammarState& g, const Node* t, Passed& passed) {
         bool b = walk_left_recursion(g, sib2(t), passed);
         return a || b;
       }
+      case Tag::Throw:  // a throw with a recovery rule enters that rule
+        if (t->ps == 0) return false;
+        [[fallthrough]];
       case Tag::Call: {
         if (passed.count >= kMaxRules)
           luaL_error(g.L, "rule '%s' may be left recursive", rule_name(g, passed.rules[passed.count - 1]));
         passed.rules[passed.count++] = sib2(t);
-        bool r = walk_left_recursion(g, call_body(t), passed);
+        bool r = walk_left_recursion(g, sib1(sib2(t)), passed);
         passed.count--;
         return r;
       }
@@ -146,7 +149,7 @@ void check_empty_loops(GrammarState& g, const Node* rule) {
       i += tree_size(t) - 1;
       continue;
     }
-    if (t->tag == Tag::Rep && nullable(sib1(t)))
+    if (t->tag == Tag::Rep && may_match_empty(sib1(t)))
       luaL_error(g.L, "empty loop in rule '%s'", rule_name(g, rule));
   }
 }

@@ -197,6 +197,16 @@ local cases = {
     [[return m.P{"S", S = m.P"a"^0 * m.V"S"}]], "error: t:1: rule 'S' may be left recursive" },
   { "an unreferenced rule is not checked for empty loops",
     [[return m.match(m.P{"S", S = m.P"a", T = m.V"A"^0, A = m.P"a"^-1}, "a")]], '2' },
+  -- A throw whose recovery rule matches the empty string lets its pattern
+  -- succeed without consuming: repeating it would never end (found by fuzzing).
+  { "repetition of a throw that recovers with nothing",
+    [[local g = m.P{"S", S = m.T"B", B = m.P""} return g^1]], "error: t:1: loop body may accept empty string" },
+  { "empty loop over a throw that recovers with nothing",
+    [[return m.P{"S", S = (m.P"a" + m.T"B")^0, B = m.P"b"^-1}]], "error: t:1: empty loop in rule 'S'" },
+  { "left recursion through a recovery that consumes nothing",
+    [[return m.P{"S", S = m.T"A" * m.V"S", A = m.P""}]], "error: t:1: rule 'S' may be left recursive" },
+  { "a recovery that consumes is repeated normally",
+    [[return m.match(m.P{"S", S = (m.P"a" + m.T"B")^0 * -1, B = m.P"b"}, "abab")]], '5' },
   { "empty loop through a reference",
     [[return m.P{"S", S = m.P"x" * m.V"A"^1, A = m.P"a"^-1}]], "error: t:1: empty loop in rule 'S'" },
 
