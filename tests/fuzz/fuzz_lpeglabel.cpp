@@ -48,16 +48,28 @@ std::string literal(Reader &in, unsigned n) {
 
 std::string small_int(Reader &in) { return std::to_string(int(in.byte() % 7) - 3); }
 
-std::string expression(Reader &in, int depth);
+// Counted repetitions copy their operand, so nested ones multiply the size
+// of the tree: `weight` is the number of copies the enclosing repetitions
+// make, and counts are cut so that it stays below kMaxWeight.
+constexpr long kMaxWeight = 4096;
 
-std::string grammar(Reader &in, int depth) {
+std::string count(Reader &in, unsigned range, bool negative, long *weight) {
+  long n = long(in.byte() % range);
+  if (*weight * (n + 1) > kMaxWeight) n = 1;
+  *weight *= n + 1;
+  return std::string(negative ? "-" : "") + std::to_string(n);
+}
+
+std::string expression(Reader &in, int depth, long weight);
+
+std::string grammar(Reader &in, int depth, long weight) {
   std::string g = "m.P{\"S\"";
   const char *names[] = {"S", "A", "B"};
-  for (const char *name : names) g += std::string(", ") + name + " = " + expression(in, depth + 1);
+  for (const char *name : names) g += std::string(", ") + name + " = " + expression(in, depth + 1, weight);
   return g + "}";
 }
 
-std::string expression(Reader &in, int depth) {
+std::string expression(Reader &in, int depth, long weight) {
   unsigned op = in.byte();
   if (depth > 7 || in.done()) op %= 4;
   switch (op % 26) {
@@ -65,32 +77,36 @@ std::string expression(Reader &in, int depth) {
     case 1: return "m.P(" + small_int(in) + ")";
     case 2: return "m.S(" + literal(in, in.byte() % 4) + ")";
     case 3: return "m.R(" + literal(in, 2) + ")";
-    case 4: return "(" + expression(in, depth + 1) + " * " + expression(in, depth + 1) + ")";
-    case 5: return "(" + expression(in, depth + 1) + " + " + expression(in, depth + 1) + ")";
-    case 6: return "(" + expression(in, depth + 1) + " - " + expression(in, depth + 1) + ")";
-    case 7: return "-" + expression(in, depth + 1);
-    case 8: return "#" + expression(in, depth + 1);
-    case 9: return "(" + expression(in, depth + 1) + ")^" + small_int(in);
-    case 10: return "m.C(" + expression(in, depth + 1) + ")";
-    case 11: return "m.Ct(" + expression(in, depth + 1) + ")";
-    case 12: return "m.Cg(" + expression(in, depth + 1) + ", \"k" + std::to_string(in.byte() % 3) + "\")";
-    case 13: return "m.Cg(" + expression(in, depth + 1) + ")";
+    case 4: return "(" + expression(in, depth + 1, weight) + " * " + expression(in, depth + 1, weight) + ")";
+    case 5: return "(" + expression(in, depth + 1, weight) + " + " + expression(in, depth + 1, weight) + ")";
+    case 6: return "(" + expression(in, depth + 1, weight) + " - " + expression(in, depth + 1, weight) + ")";
+    case 7: return "-" + expression(in, depth + 1, weight);
+    case 8: return "#" + expression(in, depth + 1, weight);
+    case 9: {
+      std::string n = count(in, 4, in.byte() % 2, &weight);
+      return "(" + expression(in, depth + 1, weight) + ")^" + n;
+    }
+    case 10: return "m.C(" + expression(in, depth + 1, weight) + ")";
+    case 11: return "m.Ct(" + expression(in, depth + 1, weight) + ")";
+    case 12: return "m.Cg(" + expression(in, depth + 1, weight) + ", \"k" + std::to_string(in.byte() % 3) + "\")";
+    case 13: return "m.Cg(" + expression(in, depth + 1, weight) + ")";
     case 14: return "m.Cc(" + std::to_string(in.byte()) + ", nil)";
     case 15: return "m.T(\"L" + std::to_string(in.byte() % 4) + "\")";
-    case 16: return "m.B(" + expression(in, depth + 1) + ")";
-    case 17: return grammar(in, depth);
+    case 16: return "m.B(" + expression(in, depth + 1, weight) + ")";
+    case 17: return grammar(in, depth, weight);
     case 18: return "m.V(\"" + std::string(1, "SAB"[in.byte() % 3]) + "\")";
     case 19: return in.byte() % 2 ? "m.P(true)" : "m.P(false)";
     case 20: {  // deep nesting of captures, towards and past the limit
+      if (weight > 16) return "m.C(" + expression(in, depth + 1, weight) + ")";
       int n = 150 + int(in.byte());
       const char *wrap = in.byte() % 2 ? "m.Ct" : "m.C";
-      return "nest(" + std::string(wrap) + ", " + std::to_string(n) + ", " + expression(in, depth + 1) + ")";
+      return "nest(" + std::string(wrap) + ", " + std::to_string(n) + ", " + expression(in, depth + 1, weight) + ")";
     }
     case 21: return "m.T(\"" + std::string(1, "SAB"[in.byte() % 3]) + "\")";  // may name a rule
-    // Repetition counts stay small: nested counted repetitions multiply the
-    // size of the tree and the compile time.
-    case 22: return "(" + expression(in, depth + 1) + ")^" + std::to_string(in.byte() % 12);
-    case 23: return "(" + expression(in, depth + 1) + ")^-" + std::to_string(in.byte() % 12);
+    case 22: case 23: {
+      std::string n = count(in, 40, op % 26 == 23, &weight);
+      return "(" + expression(in, depth + 1, weight) + ")^" + n;
+    }
     default: return "m.P(" + literal(in, 1 + in.byte() % 8) + ")";
   }
 }
@@ -142,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Reader in(data, size);
   int init = int(in.byte() % 9) - 4;
   int maxstack = in.byte() % 4 == 0 ? 10 + int(in.byte()) * 8 : 400;
-  std::string src = expression(in, 0);
+  std::string src = expression(in, 0, 1);
   std::string subject = in.rest();
   if (std::getenv("FUZZ_LPEGLABEL_SHOW"))  // to turn a found input into a test case
     std::fprintf(stderr, "init %d, maxstack %d, subject of %zu bytes\n%s\n", init, maxstack,
