@@ -130,9 +130,8 @@ TEST(Robustness, UnusableInputsAreReportedAndTheRunGoesOn) {
   std::vector<std::string> args = {missing, directory, empty, noise};
   std::string expected_start = "not found:\t" + missing + "\nnot found:\t" + directory + "\n";
   // Root reads any file whatever its mode, so the case only exists for others.
-  const bool can_deny_reading = geteuid() != 0;
-  const std::string locked = folder.write("locked.txt", "＊\n");
-  if (can_deny_reading) {
+  if (geteuid() != 0) {
+    const std::string locked = folder.write("locked.txt", "＊\n");
     fs::permissions(locked, fs::perms::none);
     args.insert(args.begin(), locked);
     expected_start = "not found:\t" + locked + "\n" + expected_start;
