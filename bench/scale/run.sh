@@ -6,7 +6,8 @@
 #   bench/scale/run.sh [build-dir] [data-dir]
 # The data is generated once per size into data-dir (default
 # <build-dir>/bench-scale) and reused; it never belongs in the source tree.
-# SIZES and RUNS (best of, default 3) may be set in the environment.
+# SIZES and RUNS (best of, default 3; sizes under 4 MB run proportionally
+# more often, being short and noisy) may be set in the environment.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
@@ -49,7 +50,8 @@ for size in $sizes; do
   bytes=$(cat "$master"/dic*.txt | wc -c)
   files=$(ls "$master" | grep -c '^dic.*\.txt$')
   best="" peak=0 lines=0
-  for _ in $(seq "$runs"); do
+  size_runs=$(( runs * (size < 4 ? 4 / size : 1) ))
+  for _ in $(seq "$size_runs"); do
     read -r seconds kb lines < <(measure "$master")
     best=$(awk -v a="$seconds" -v b="${best:-$seconds}" 'BEGIN { print (a < b) ? a : b }')
     [ "$kb" -gt "$peak" ] && peak=$kb
