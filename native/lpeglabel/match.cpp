@@ -16,7 +16,48 @@ namespace lpl {
 namespace {
 
 constexpr const char* kBuffersMeta = "lpeglabel.buffers";
+constexpr const char* kLeaseMeta = "lpeglabel.captures";
 const char kBuffersKey = 0;
+
+// The capture records of one match while their values are built. Building
+// them allocates, so finalizers may run and match again; that match must not
+// reuse these records. A lease takes them out of the shared buffers and
+// frees them if an error ends the evaluation.
+struct CaptureLease {
+  Capture* captures;
+  size_t capacity;
+};
+
+int lease_gc(lua_State* L) {
+  auto* lease = static_cast<CaptureLease*>(luaL_checkudata(L, 1, kLeaseMeta));
+  std::free(lease->captures);
+  lease->captures = nullptr;
+  return 0;
+}
+
+CaptureLease* lease_captures(lua_State* L, MatchBuffers* buffers) {
+  auto* lease = static_cast<CaptureLease*>(lua_newuserdatauv(L, sizeof(CaptureLease), 0));
+  lease->captures = nullptr;
+  if (luaL_newmetatable(L, kLeaseMeta)) {
+    lua_pushcfunction(L, lease_gc);
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_setmetatable(L, -2);
+  lease->captures = buffers->captures;
+  lease->capacity = buffers->capture_capacity;
+  buffers->captures = nullptr;
+  buffers->capture_capacity = 0;
+  return lease;
+}
+
+// Gives the records back for later matches, unless a nested match has
+// already made new ones.
+void return_captures(CaptureLease* lease, MatchBuffers* buffers) {
+  if (buffers->captures) return;
+  buffers->captures = lease->captures;
+  buffers->capture_capacity = lease->capacity;
+  lease->captures = nullptr;
+}
 
 int buffers_gc(lua_State* L) {
   auto* b = static_cast<MatchBuffers*>(luaL_checkudata(L, 1, kBuffersMeta));
@@ -104,7 +145,12 @@ int lp_match(lua_State* L) {
   int keytable = lua_gettop(L);
   switch (r.outcome) {
     case Outcome::Success: {
-      int n = push_capture_values(L, buffers->captures, r.ncaptures, keytable);
+      int n = 0;
+      if (r.ncaptures > 0) {
+        CaptureLease* lease = lease_captures(L, buffers);
+        n = push_capture_values(L, lease->captures, r.ncaptures, keytable);
+        return_captures(lease, buffers);
+      }
       if (n == 0) {
         lua_pushinteger(L, lua_Integer(r.end - s) + 1);
         n = 1;

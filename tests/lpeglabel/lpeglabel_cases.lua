@@ -227,6 +227,21 @@ local cases = {
       local n = 0
       for _ = 1, 1000 do n = n + #m.match(p, "ab,cd,ef") end
       return n]], '3000' },
+  -- Building capture values allocates, so finalizers run meanwhile; one that
+  -- matches again must not disturb the records being read.
+  { "a match inside a finalizer while captures are built",
+    [[collectgarbage()
+      local inner, hits = m.Ct(m.C(1)^0), 0
+      local function arm()
+        setmetatable({}, { __gc = function()
+          hits = hits + 1
+          if hits < 5 then m.match(inner, ("x"):rep(300000)) arm() end
+        end })
+      end
+      local s = ("ab"):rep(100000)
+      arm()
+      local t = m.match(m.Ct(m.Ct(m.C(1))^0), s)
+      return #t, t[1][1], t[200000][1], hits > 1]], '200000, "a", "b", true' },
   { "patterns print as lpeg-pattern",
     [[return tostring(m.P"a"):match("^lpeg%-pattern: ") ~= nil, getmetatable(m.P"a").__index == m]], 'true, true' },
   { "pattern arguments accept methods",
