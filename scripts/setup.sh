@@ -9,6 +9,7 @@ packages=(
   libgtest-dev
   clang libclang-rt-14-dev          # fuzz targets
   g++-mingw-w64-i686                # Windows compile check
+  valgrind                          # memcheck run of the end-to-end tests
   lua-lpeg time                     # benchmarks
 )
 

@@ -31,7 +31,9 @@ ctest --test-dir "$asan_build" --output-on-failure --parallel "$(nproc)"
 [ "${1:-}" = "--no-valgrind" ] && exit 0
 command -v valgrind >/dev/null || { echo "test-sanitized: valgrind is missing (Debian package valgrind)" >&2; exit 1; }
 unset ASAN_OPTIONS UBSAN_OPTIONS
-cmake -S "$root" -B "$plain_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g >/dev/null
+# An existing build (such as the one the test command made) is used as it is.
+[ -f "$plain_build/CMakeCache.txt" ] ||
+  cmake -S "$root" -B "$plain_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g >/dev/null
 cmake --build "$plain_build" --parallel
 # The test executables that run the built programs, with valgrind following
 # into every process they start except the system's own tools. A memcheck
