@@ -1,6 +1,8 @@
 // Static analyses over pattern trees.
 #include "analysis.h"
 
+#include "stack_guard.h"
+
 namespace lpl {
 
 namespace {
@@ -8,6 +10,7 @@ namespace {
 enum class Check { Nullable, NoFail };
 
 bool check(const Node* t, Check what) {
+  check_stack();
   for (;;) {
     switch (t->tag) {
       case Tag::Byte: case Tag::Set: case Tag::Any: case Tag::False: case Tag::Throw: case Tag::Ref:
@@ -47,6 +50,7 @@ bool nullable(const Node* t) { return check(t, Check::Nullable); }
 bool nofail(const Node* t) { return check(t, Check::NoFail); }
 
 bool headfail(const Node* t) {
+  check_stack();
   for (;;) {
     switch (t->tag) {
       case Tag::Byte: case Tag::Set: case Tag::Any: case Tag::False:
@@ -75,6 +79,7 @@ bool headfail(const Node* t) {
 }
 
 bool first_set(const Node* t, const CharSet& follow, CharSet* out) {
+  check_stack();
   switch (t->tag) {
     case Tag::Byte: case Tag::Set: case Tag::Any:
       *out = charset_of(t);
@@ -149,6 +154,7 @@ bool on_path(const RulePath* path, const Node* rule) {
 }
 
 bool may_match_empty_in(const Node* t, const RulePath* path) {
+  check_stack();
   for (;;) {
     switch (t->tag) {
       case Tag::Throw: {
@@ -183,6 +189,7 @@ bool may_match_empty_in(const Node* t, const RulePath* path) {
 }
 
 int fixed_length_in(const Node* t, const RulePath* path) {
+  check_stack();
   int len = 0;
   for (;;) {
     switch (t->tag) {

@@ -1,5 +1,6 @@
 // Properties of pattern trees that the compiler and the constructors need.
-// All of them look through rule calls to the rule bodies.
+// All of them look through rule calls to the rule bodies. The recursive ones
+// call check_stack (stack_guard.h): run them as bounded walks.
 #pragma once
 
 #include "tree.h"

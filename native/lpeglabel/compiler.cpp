@@ -4,6 +4,7 @@
 #include "compiler.h"
 
 #include "analysis.h"
+#include "stack_guard.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,16 +24,20 @@ struct CallFixup {
 
 class Compiler {
  public:
-  Program* run(const Node* tree) {
+  // Generates the code of tree; may be abandoned by check_stack.
+  void generate(const Node* tree) {
     gen(tree, false, CharSet::all());
     emit(Op::End);
+  }
+
+  Program* link() {
     for (const CallFixup& f : calls_) {
       code_[f.at].arg = rule_address_.at(f.rule);
       if (f.reference && code_[final_target(f.at + 1)].op == Op::Ret) code_[f.at].op = Op::Jmp;
     }
     size_t bytes = sizeof(Program) + code_.size() * sizeof(Instr);
     auto* program = static_cast<Program*>(std::malloc(bytes));
-    if (!program) throw std::bad_alloc();
+    if (!program) return nullptr;
     program->size = int32_t(code_.size());
     std::memcpy(program->code, code_.data(), code_.size() * sizeof(Instr));
     return program;
@@ -120,6 +125,7 @@ class Compiler {
   }
 
   void gen(const Node* t, bool ot, const CharSet& follow) {
+    check_stack();
     for (;;) {
       switch (t->tag) {
         case Tag::Byte:
@@ -297,12 +303,24 @@ class Compiler {
 
 }  // namespace
 
-Program* compile(const Node* tree) {
+CompileResult compile(const Node* tree) {
+  // The compiler lives outside the bounded walk, so that abandoning the walk
+  // leaves it to be destroyed here.
   try {
     Compiler c;
-    return c.run(tree);
+    struct Job {
+      Compiler* c;
+      const Node* tree;
+    } job{&c, tree};
+    bool done = run_bounded([](void* p) {
+      auto* j = static_cast<Job*>(p);
+      j->c->generate(j->tree);
+    }, &job);
+    if (!done) return {nullptr, CompileError::TooComplex};
+    Program* program = c.link();
+    return {program, program ? CompileError::None : CompileError::NoMemory};
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    return {nullptr, CompileError::NoMemory};
   }
 }
 

@@ -6,9 +6,15 @@
 
 namespace lpl {
 
-// Compiles a tree without unresolved references. Returns a program owned by
-// the caller (free with free_program), or nullptr when memory ran out.
-Program* compile(const Node* tree);
+enum class CompileError { None, TooComplex, NoMemory };
+
+struct CompileResult {
+  Program* program;  // owned by the caller (free with free_program)
+  CompileError error;
+};
+
+// Compiles a tree without unresolved references.
+CompileResult compile(const Node* tree);
 void free_program(Program* program);
 
 }  // namespace lpl

@@ -4,6 +4,7 @@
 
 #include "analysis.h"
 #include "grammar.h"
+#include "stack_guard.h"
 
 namespace lpl {
 
@@ -115,7 +116,7 @@ int lp_V(lua_State* L) {
 
 int lp_B(lua_State* L) {
   Pattern* p = to_pattern(L, 1);
-  int n = fixed_length(p->tree());
+  int n = guarded(L, [p] { return fixed_length(p->tree()); });
   luaL_argcheck(L, n >= 0, 1, "pattern may not have fixed length");
   luaL_argcheck(L, !has_captures(p->tree(), p->size), 1, "pattern have captures");
   luaL_argcheck(L, n <= 255, 1, "pattern too long to look behind");
@@ -217,7 +218,7 @@ int lp_add(lua_State* L) {
   Pattern* b = to_pattern(L, 2);
   if (is_charset(a->tree()) && is_charset(b->tree()))
     push_set(L, charset_of(a->tree()) | charset_of(b->tree()));
-  else if (nofail(a->tree()) || is_tag(b, Tag::False))
+  else if (guarded(L, [a] { return nofail(a->tree()); }) || is_tag(b, Tag::False))
     lua_pushvalue(L, 1);
   else if (is_tag(a, Tag::False))
     lua_pushvalue(L, 2);
@@ -258,7 +259,8 @@ int lp_pow(lua_State* L) {
   if (count > (int64_t(1) << 29) / (sp + 3)) luaL_error(L, "pattern too big");
   Pattern* r;
   if (n >= 0) {
-    if (may_match_empty(p->tree())) luaL_error(L, "loop body may accept empty string");
+    if (guarded(L, [p] { return may_match_empty(p->tree()); }))
+      luaL_error(L, "loop body may accept empty string");
     // SEQ(p, SEQ(p, ... REP(p)))
     r = wrap(L, 1, n * (1 + sp) + 1);
     Node* t = r->tree();

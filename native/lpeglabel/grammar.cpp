@@ -3,6 +3,7 @@
 #include "grammar.h"
 
 #include "analysis.h"
+#include "stack_guard.h"
 
 namespace lpl {
 
@@ -63,10 +64,6 @@ struct GrammarState {
   int names;   // stack index of the table from rule name to node index
 };
 
-const char* rule_name(const GrammarState& g, const Node* rule) {
-  return push_key_text(g.L, g.keys, rule->key);
-}
-
 // Turns references into calls and attaches recovery rules to throws, in the
 // rule body [begin, end) and outside nested grammars.
 void resolve(GrammarState& g, int32_t begin, int32_t end) {
@@ -94,14 +91,16 @@ void resolve(GrammarState& g, int32_t begin, int32_t end) {
 }
 
 // Follows the references (and recovery rules) that can be taken without
-// consuming input and reports a rule that may be entered again that way.
-// Returns whether t can match the empty string.
+// consuming input, looking for a rule that may be entered again that way.
+// Returns whether t can match the empty string; on finding such a rule it
+// sets *fault to it and returns at once.
 struct Passed {
   const Node* rules[kMaxRules];
   int count;
 };
 
-bool walk_left_recursion(GrammarState& g, const Node* t, Passed& passed) {
+bool walk_left_recursion(const Node* t, Passed& passed, const Node** fault) {
+  check_stack();
   for (;;) {
     switch (t->tag) {
       case Tag::Byte: case Tag::Set: case Tag::Any: case Tag::False: case Tag::Ref:
@@ -109,28 +108,31 @@ bool walk_left_recursion(GrammarState& g, const Node* t, Passed& passed) {
       case Tag::True:
         return true;
       case Tag::Rep: case Tag::Not: case Tag::And: case Tag::Behind:
-        walk_left_recursion(g, sib1(t), passed);
+        walk_left_recursion(sib1(t), passed, fault);
         return true;
       case Tag::Capture: case Tag::Rule:
         t = sib1(t);
         break;
       case Tag::Seq:
-        if (!walk_left_recursion(g, sib1(t), passed)) return false;
+        if (!walk_left_recursion(sib1(t), passed, fault) || *fault) return false;
         t = sib2(t);
         break;
       case Tag::Choice: {
-        bool a = walk_left_recursion(g, sib1(t), passed);
-        bool b = walk_left_recursion(g, sib2(t), passed);
+        bool a = walk_left_recursion(sib1(t), passed, fault);
+        if (*fault) return false;
+        bool b = walk_left_recursion(sib2(t), passed, fault);
         return a || b;
       }
       case Tag::Throw:  // a throw with a recovery rule enters that rule
         if (t->ps == 0) return false;
         [[fallthrough]];
       case Tag::Call: {
-        if (passed.count >= kMaxRules)
-          luaL_error(g.L, "rule '%s' may be left recursive", rule_name(g, passed.rules[passed.count - 1]));
+        if (passed.count >= kMaxRules) {
+          *fault = passed.rules[passed.count - 1];
+          return false;
+        }
         passed.rules[passed.count++] = sib2(t);
-        bool r = walk_left_recursion(g, sib1(sib2(t)), passed);
+        bool r = walk_left_recursion(sib1(sib2(t)), passed, fault);
         passed.count--;
         return r;
       }
@@ -140,7 +142,8 @@ bool walk_left_recursion(GrammarState& g, const Node* t, Passed& passed) {
   }
 }
 
-void check_empty_loops(GrammarState& g, const Node* rule) {
+// A rule whose body repeats something that may match the empty string.
+bool has_empty_loop(const Node* rule) {
   const Node* body = sib1(rule);
   int32_t n = tree_size(body);
   for (int32_t i = 0; i < n; i++) {
@@ -149,9 +152,29 @@ void check_empty_loops(GrammarState& g, const Node* rule) {
       i += tree_size(t) - 1;
       continue;
     }
-    if (t->tag == Tag::Rep && may_match_empty(sib1(t)))
-      luaL_error(g.L, "empty loop in rule '%s'", rule_name(g, rule));
+    if (t->tag == Tag::Rep && may_match_empty(sib1(t))) return true;
   }
+  return false;
+}
+
+// The checks, in their order; they run without calling into Lua.
+struct GrammarFault {
+  const char* format;  // with one %s for the rule name, nullptr: no fault
+  const Node* rule;
+};
+
+GrammarFault check_rules(const Node* tree) {
+  for (const Node* rule = tree + 1; rule->tag == Tag::Rule; rule = sib2(rule)) {
+    if (!(rule->cap & kRuleUsed)) continue;
+    Passed passed;
+    passed.count = 0;
+    const Node* fault = nullptr;
+    walk_left_recursion(sib1(rule), passed, &fault);
+    if (fault) return GrammarFault{"rule '%s' may be left recursive", fault};
+  }
+  for (const Node* rule = tree + 1; rule->tag == Tag::Rule; rule = sib2(rule))
+    if ((rule->cap & kRuleUsed) && has_empty_loop(rule)) return GrammarFault{"empty loop in rule '%s'", rule};
+  return GrammarFault{nullptr, nullptr};
 }
 
 }  // namespace
@@ -190,7 +213,10 @@ Pattern* build_grammar(lua_State* L, int table) {
     rule->ps = 1 + body->size;
     copy_tree(rule + 1, body->tree(), body->size, nkeys);
     nkeys = append_keys(L, keys, nkeys, key_idx + 1);
-    reassociate(rule + 1);
+    guarded(L, [rule] {
+      reassociate(rule + 1);
+      return true;
+    });
     at += 1 + body->size;
   }
   tree[at].tag = Tag::True;
@@ -202,14 +228,8 @@ Pattern* build_grammar(lua_State* L, int table) {
   GrammarState g{L, tree, keys, names};
   for (Node* rule = tree + 1; rule->tag == Tag::Rule; rule = sib2(rule))
     resolve(g, int32_t(rule + 1 - tree), int32_t(sib2(rule) - tree));
-  for (Node* rule = tree + 1; rule->tag == Tag::Rule; rule = sib2(rule)) {
-    if (!(rule->cap & kRuleUsed)) continue;
-    Passed passed;
-    passed.count = 0;
-    walk_left_recursion(g, sib1(rule), passed);
-  }
-  for (Node* rule = tree + 1; rule->tag == Tag::Rule; rule = sib2(rule))
-    if (rule->cap & kRuleUsed) check_empty_loops(g, rule);
+  GrammarFault fault = guarded(L, [tree] { return check_rules(tree); });
+  if (fault.format) luaL_error(L, fault.format, push_key_text(L, keys, fault.rule->key));
 
   lua_settop(L, pattern);
   lua_replace(L, base + 1);

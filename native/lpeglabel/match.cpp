@@ -5,6 +5,7 @@
 #include "captures.h"
 #include "compiler.h"
 #include "constructors.h"
+#include "stack_guard.h"
 #include "vm.h"
 
 #include <climits>
@@ -93,8 +94,10 @@ const Program* prepare(lua_State* L, int idx, Pattern* p) {
   if (p->program) return p->program;
   Node* tree = p->tree();
   if (!p->normalized) {
-    reassociate(tree);
-    p->normalized = true;
+    p->normalized = guarded(L, [tree] {
+      reassociate(tree);
+      return true;
+    });
   }
   for (int32_t i = 0; i < p->size; i++) {
     if (tree[i].tag == Tag::Ref) {
@@ -102,8 +105,10 @@ const Program* prepare(lua_State* L, int idx, Pattern* p) {
       luaL_error(L, "rule '%s' used outside a grammar", push_key_text(L, lua_gettop(L), tree[i].key));
     }
   }
-  p->program = compile(tree);
-  if (!p->program) luaL_error(L, "not enough memory");
+  CompileResult compiled = compile(tree);
+  if (compiled.error == CompileError::TooComplex) raise_too_complex(L);
+  if (compiled.error == CompileError::NoMemory) luaL_error(L, "not enough memory");
+  p->program = compiled.program;
   return p->program;
 }
 

@@ -1,6 +1,8 @@
 // Pattern userdata, tree copying and key tables.
 #include "tree.h"
 
+#include "stack_guard.h"
+
 #include <cstring>
 
 namespace lpl {
@@ -157,6 +159,7 @@ static void rotate(Node* t) {
 }
 
 void reassociate(Node* t) {
+  check_stack();
   for (;;) {
     switch (t->tag) {
       case Tag::Seq: case Tag::Choice:

@@ -107,7 +107,8 @@ void copy_tree(Node* dst, const Node* src, int32_t size, int32_t key_offset);
 // table_idx (holding `count` entries so far); returns the new count.
 int32_t append_keys(lua_State* L, int table_idx, int32_t count, int src_idx);
 
-// Rewrites nested choices and sequences so that they lean right.
+// Rewrites nested choices and sequences so that they lean right. Calls
+// check_stack: run it as a bounded walk.
 void reassociate(Node* t);
 
 // A key as text for error messages: strings and numbers as Lua writes them,

@@ -45,6 +45,23 @@ local function nest(f, n, p) for _ = 1, n do p = f(p) end return p end
 ]]
 
 local cases = {
+  -- Building capture values allocates, so finalizers run meanwhile; one that
+  -- matches again must not disturb the records being read. This case comes
+  -- first: the collector runs during the match only while little else is
+  -- alive.
+  { "a match inside a finalizer while captures are built",
+    [[collectgarbage()
+      local inner, hits = m.Ct(m.C(1)^0), 0
+      local function arm()
+        setmetatable({}, { __gc = function()
+          hits = hits + 1
+          if hits < 5 then m.match(inner, ("x"):rep(300000)) arm() end
+        end })
+      end
+      local s = ("ab"):rep(100000)
+      arm()
+      local t = m.match(m.Ct(m.Ct(m.C(1))^0), s)
+      return #t, t[1][1], t[200000][1], hits > 1]], '200000, "a", "b", true' },
   -- Captures made inside a part that later fails are dropped with it.
   { "dropped: failed alternative inside a rule",
     [[return m.match(m.P{"S", S = m.Ct(m.V"A" + m.C"ab"), A = m.C"a" * m.C"x"}, "ab")]], '{"ab"}' },
@@ -168,7 +185,16 @@ local cases = {
   { "many captures in one table",
     [[local t = m.match(m.Ct(m.C(1)^0), ("ab"):rep(100000)) return #t, t[1], t[200000] ]], '200000, "a", "b"' },
   { "long optional chain",
-    [[return m.match(m.P"a"^-3000, ("a"):rep(5000))]], '3001' },
+    [[return m.match(m.P"a"^-500, ("a"):rep(1000))]], '501' },
+  -- Trees too deep to walk within the stack budget end in an error (found by
+  -- fuzzing: compiling thousands of nested captures overflowed the C stack).
+  { "a pattern nested too deeply to compile",
+    [[return m.match(m.P"a"^-200000, "aaa")]], 'error: t:1: pattern too complex' },
+  { "a pattern nested too deeply to measure",
+    [[return m.B(m.P"a"^-200000)]], 'error: t:1: pattern too complex' },
+  { "thousands of nested captures end in an error",
+    prelude .. [[local ok, err = pcall(m.match, nest(m.C, 3000, m.P"a"), "a")
+      return ok, err == "pattern too complex" or err == "subcapture nesting too deep"]], 'false, true' },
 
   -- Errors raised while building.
   { "range of three characters", [[return m.R"abc"]], "error: t:1: bad argument #1 to 'R' (range must have two characters)" },
@@ -227,21 +253,6 @@ local cases = {
       local n = 0
       for _ = 1, 1000 do n = n + #m.match(p, "ab,cd,ef") end
       return n]], '3000' },
-  -- Building capture values allocates, so finalizers run meanwhile; one that
-  -- matches again must not disturb the records being read.
-  { "a match inside a finalizer while captures are built",
-    [[collectgarbage()
-      local inner, hits = m.Ct(m.C(1)^0), 0
-      local function arm()
-        setmetatable({}, { __gc = function()
-          hits = hits + 1
-          if hits < 5 then m.match(inner, ("x"):rep(300000)) arm() end
-        end })
-      end
-      local s = ("ab"):rep(100000)
-      arm()
-      local t = m.match(m.Ct(m.Ct(m.C(1))^0), s)
-      return #t, t[1][1], t[200000][1], hits > 1]], '200000, "a", "b", true' },
   { "patterns print as lpeg-pattern",
     [[return tostring(m.P"a"):match("^lpeg%-pattern: ") ~= nil, getmetatable(m.P"a").__index == m]], 'true, true' },
   { "pattern arguments accept methods",

@@ -1,0 +1,54 @@
+// The stack budget of tree walks. Stacks grow downwards on every platform
+// the module is built for.
+#include "stack_guard.h"
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+#include <csetjmp>
+#include <cstdint>
+
+namespace lpl {
+
+namespace {
+
+#ifdef _WIN32
+constexpr uintptr_t kBudget = 512 * 1024;  // of the usual 1 MB stack
+#else
+constexpr uintptr_t kBudget = 4 * 1024 * 1024;  // of the usual 8 MB stack
+#endif
+
+thread_local uintptr_t stack_limit = 0;
+thread_local std::jmp_buf* abandon = nullptr;
+
+uintptr_t address_of(const char& c) { return reinterpret_cast<uintptr_t>(&c); }
+
+}  // namespace
+
+void check_stack() {
+  char here;
+  if (abandon && address_of(here) < stack_limit) std::longjmp(*abandon, 1);
+}
+
+bool run_bounded(void (*fn)(void*), void* ctx) {
+  std::jmp_buf env;
+  std::jmp_buf* const outer = abandon;
+  const uintptr_t outer_limit = stack_limit;
+  char here;
+  if (!outer) stack_limit = address_of(here) > kBudget ? address_of(here) - kBudget : 1;
+  abandon = &env;
+  if (setjmp(env) == 0) {
+    fn(ctx);
+    abandon = outer;
+    stack_limit = outer_limit;
+    return true;
+  }
+  abandon = outer;
+  stack_limit = outer_limit;
+  return false;
+}
+
+void raise_too_complex(lua_State* L) { luaL_error(L, "pattern too complex"); }
+
+}  // namespace lpl
