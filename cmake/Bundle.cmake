@@ -7,6 +7,20 @@
 set(BUNDLE_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/generate_bundle.cmake)
 set(HOST_DIR ${PROJECT_SOURCE_DIR}/host)
 
+# The host is compiled once per configuration and shared by every executable.
+function(host_objects name)
+  if(TARGET ${name})
+    return()
+  endif()
+  add_library(${name} OBJECT ${HOST_DIR}/main.cpp ${HOST_DIR}/bundle.cpp)
+  target_include_directories(${name} PUBLIC ${HOST_DIR})
+  target_link_libraries(${name} PUBLIC lua_headers)
+  if(ARGN STREQUAL "WINDOWS_CONFIG")
+    target_compile_definitions(${name} PRIVATE DICHECK_WINDOWS_CONFIG)
+    target_link_libraries(${name} PUBLIC windows_config)
+  endif()
+endfunction()
+
 function(bundle_executable target)
   cmake_parse_arguments(PARSE_ARGV 1 B "WINDOWS_CONFIG" "LOADER" "ENTRIES;LIBRARIES")
   if(NOT B_LOADER)
@@ -38,15 +52,17 @@ function(bundle_executable target)
     COMMENT "Bundling modules for ${target}"
     VERBATIM)
 
-  add_executable(${target} ${HOST_DIR}/main.cpp ${HOST_DIR}/bundle.cpp ${generated})
-  target_include_directories(${target} PRIVATE ${HOST_DIR})
+  if(B_WINDOWS_CONFIG)
+    set(host host_objects_windows_config)
+    host_objects(${host} WINDOWS_CONFIG)
+  else()
+    set(host host_objects)
+    host_objects(${host})
+  endif()
+  add_executable(${target} ${generated})
   # The whole Lua library is linked so that every exported API name exists.
-  target_link_libraries(${target} PRIVATE lua_headers ${B_LIBRARIES}
+  target_link_libraries(${target} PRIVATE ${host} ${B_LIBRARIES}
     -Wl,--whole-archive ${LUA_STATIC_LIBRARY} -Wl,--no-whole-archive m dl)
   target_link_options(${target} PRIVATE -Wl,--dynamic-list=${HOST_DIR}/exports.list)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${HOST_DIR}/exports.list)
-  if(B_WINDOWS_CONFIG)
-    target_compile_definitions(${target} PRIVATE DICHECK_WINDOWS_CONFIG)
-    target_link_libraries(${target} PRIVATE windows_config)
-  endif()
 endfunction()
