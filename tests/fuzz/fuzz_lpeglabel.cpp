@@ -49,9 +49,10 @@ std::string literal(Reader &in, unsigned n) {
 std::string small_int(Reader &in) { return std::to_string(int(in.byte() % 7) - 3); }
 
 // Counted repetitions copy their operand, so nested ones multiply the size
-// of the tree: `weight` is the number of copies the enclosing repetitions
-// make, and counts are cut so that it stays below kMaxWeight.
-constexpr long kMaxWeight = 4096;
+// of the tree, and the compiler looks into a rule again at every reference:
+// `weight` is the number of copies the enclosing repetitions make, and counts
+// are cut so that it stays below kMaxWeight.
+constexpr long kMaxWeight = 256;
 
 std::string count(Reader &in, unsigned range, bool negative, long *weight) {
   long n = long(in.byte() % range);
