@@ -38,7 +38,6 @@ class Compiler {
     size_t bytes = sizeof(Program) + code_.size() * sizeof(Instr);
     auto* program = static_cast<Program*>(std::malloc(bytes));
     if (!program) return nullptr;
-    program->size = int32_t(code_.size());
     std::memcpy(program->code, code_.data(), code_.size() * sizeof(Instr));
     return program;
   }

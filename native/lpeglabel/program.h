@@ -48,8 +48,7 @@ inline int string_slots(int len) { return (len + int(sizeof(Instr)) - 1) / int(s
 inline const CharSet& set_after(const Instr* i) { return *reinterpret_cast<const CharSet*>(i + 1); }
 
 struct Program {
-  int32_t size;
-  Instr code[1];
+  Instr code[1];  // as many as the compiler produced
 };
 
 }  // namespace lpl

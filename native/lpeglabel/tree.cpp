@@ -54,10 +54,6 @@ Pattern* test_pattern(lua_State* L, int idx) {
   return static_cast<Pattern*>(luaL_testudata(L, idx, kPatternMeta));
 }
 
-Pattern* check_pattern(lua_State* L, int idx) {
-  return static_cast<Pattern*>(luaL_checkudata(L, idx, kPatternMeta));
-}
-
 void push_keytable(lua_State* L, int pattern_idx) {
   lua_getiuservalue(L, pattern_idx, 1);
 }

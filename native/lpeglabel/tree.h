@@ -84,7 +84,6 @@ int32_t tree_size(const Node* t);
 Pattern* new_pattern(lua_State* L, int64_t n);
 // The same, sharing the key table of the pattern at idx.
 Pattern* new_pattern_with_keys_of(lua_State* L, int idx, int64_t n);
-Pattern* check_pattern(lua_State* L, int idx);
 Pattern* test_pattern(lua_State* L, int idx);
 
 // Key table helpers. Keys are stored 1-based in the pattern's key table.
