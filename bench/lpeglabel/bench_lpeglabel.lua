@@ -124,6 +124,25 @@ local function record_grammar(m)
 end
 case("records with Ct/Cg, 3 MB dictionary text", record_grammar, dict)
 
+-- The dictionary grammar of the product itself, cut out of modules/dicheck.lua
+-- (from its "Dictionary grammar" heading to its error table). Plain LPeg has
+-- no throw; a failing pattern stands in, which this subject never reaches.
+local function product_grammar(m)
+  local here = arg[0]:match("^(.*)/") or "."
+  local file = io.open(here .. "/../../modules/dicheck.lua")
+  if not file then return nil end
+  local body = file:read("a"):match("\n(%-%- Dictionary grammar.-)\nlocal Error = {")
+  file:close()
+  if not body then return nil end
+  local prelude = "local lpeg = ... local P, R, S, V = lpeg.P, lpeg.R, lpeg.S, lpeg.V "
+    .. "local T = lpeg.T or function() return lpeg.P(false) end "
+    .. "local Ct, Cg = lpeg.Ct, lpeg.Cg local END = -P(1)\n"
+  return assert(load(prelude .. body .. "\nreturn Grammar", "=dicheck grammar"))(m)
+end
+if product_grammar(m) then
+  case("dicheck's grammar, 3 MB dictionary text", product_grammar, dict)
+end
+
 local function clock(f)
   local best = math.huge
   for _ = 1, rounds do
