@@ -19,8 +19,16 @@ constexpr uintptr_t kBudget = 512 * 1024;  // of the usual 1 MB stack
 constexpr uintptr_t kBudget = 4 * 1024 * 1024;  // of the usual 8 MB stack
 #endif
 
-thread_local uintptr_t stack_limit = 0;
-thread_local std::jmp_buf* abandon = nullptr;
+// Read on every step of a walk: the initial-exec model keeps that read from
+// going through the dynamic loader.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define LPL_FAST_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define LPL_FAST_TLS
+#endif
+
+thread_local uintptr_t stack_limit LPL_FAST_TLS = 0;
+thread_local std::jmp_buf* abandon LPL_FAST_TLS = nullptr;
 
 uintptr_t address_of(const char& c) { return reinterpret_cast<uintptr_t>(&c); }
 
