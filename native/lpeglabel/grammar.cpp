@@ -136,8 +136,8 @@ bool walk_left_recursion(const Node* t, Passed& passed, const Node** fault) {
         passed.count--;
         return r;
       }
-      case Tag::Grammar:
-        return nullable(t);
+      case Tag::Grammar:  // checked when it was built; it may still recover with nothing
+        return may_match_empty(t);
     }
   }
 }

@@ -231,6 +231,9 @@ local cases = {
     [[return m.P{"S", S = (m.P"a" + m.T"B")^0, B = m.P"b"^-1}]], "error: t:1: empty loop in rule 'S'" },
   { "left recursion through a recovery that consumes nothing",
     [[return m.P{"S", S = m.T"A" * m.V"S", A = m.P""}]], "error: t:1: rule 'S' may be left recursive" },
+  { "left recursion through a nested grammar that recovers with nothing",
+    [[local inner = m.P{"S", S = m.T"A", A = m.P""}
+      return m.P{"S", S = inner * m.V"S"}]], "error: t:2: rule 'S' may be left recursive" },
   { "a recovery that consumes is repeated normally",
     [[return m.match(m.P{"S", S = (m.P"a" + m.T"B")^0 * -1, B = m.P"b"}, "abab")]], '5' },
   { "empty loop through a reference",
