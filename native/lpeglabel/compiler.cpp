@@ -276,8 +276,8 @@ class Compiler {
 
   void gen_capture(const Node* t, const CharSet& follow) {
     const Node* p = sib1(t);
-    int len = fixed_length(p);
-    if (len >= 0 && len <= 0xFFFF && !may_capture(p, tree_size(p))) {
+    int len = may_capture(p, tree_size(p)) ? -1 : fixed_length(p);
+    if (len >= 0 && len <= 0xFFFF) {
       gen(p, false, follow);
       emit(Op::FullCapture, t->cap, uint16_t(len), t->key);
     } else {
