@@ -15,6 +15,8 @@ local Sep = "\t"
 local DirSep = package.config:sub(1, 1)
 local NewLine = DirSep == "\\" and "\r\n" or "\n"
 
+local concat, format = table.concat, string.format
+
 local END = -P(1)
 
 -- Dictionary grammar --------------------------------------------------------
@@ -275,100 +277,130 @@ end
 
 local function interpret(data, global)
   local result = { var = {}, talk = {} }
+  local vars, talks = result.var, result.talk
+  local firstVars, firstTalks
+  if global then
+    firstVars, firstTalks = global.var, global.talk
+  end
+  -- The report fields of the occurrences being visited.
+  local filename, tag, line
 
-  local function register(v, write, is_var, filename, tag, line)
-    if type(v) == "string" then
-      if not takesPart(v) then
-        return
-      end
-      local map = is_var and result.var or result.talk
-      local entry = map[v]
-      if not entry then
-        entry = {}
-        map[v] = entry
-      end
-      if not global then
-        if write then
-          entry.write = true
-        else
-          entry.read = true
-        end
-      elseif is_var then
-        local var, talk = global.var[v], global.talk[v]
-        local kind
-        if write and not (var and var.read or talk and talk.read) then
-          kind = "unused variable:"
-        elseif not write and not (var and var.write or talk and talk.write) then
-          kind = "undefined variable:"
-        end
-        if kind then
-          output:append(table.concat({ kind, v, "at", filename, tag, string.format("%s行目", line) }, Sep))
-            :append(NewLine)
-        end
-      end
-    elseif v.var then
-      local list = v.var
-      if #list == 1 and list[1].name then
-        register(list[1].name, write, is_var, filename, tag, line)
+  -- One occurrence of a name: entered in this pass's result; in the second
+  -- pass, a variable without its counterpart anywhere is reported.
+  local function registerName(name, write, is_var)
+    -- Only variables are tested: a talk or word-group name counts only for a
+    -- variable of the same name, and that one is tested itself.
+    if is_var and not takesPart(name) then
+      return
+    end
+    local map = is_var and vars or talks
+    local entry = map[name]
+    if not entry then
+      entry = {}
+      map[name] = entry
+    end
+    if not global then
+      if write then
+        entry.write = true
       else
-        for _, element in ipairs(list) do
-          if element.var then
-            register(element, write, is_var, filename, tag, line)
+        entry.read = true
+      end
+    elseif is_var then
+      local var, talk = firstVars[name], firstTalks[name]
+      local kind
+      if write then
+        if not (var and var.read or talk and talk.read) then
+          kind = "unused variable:"
+        end
+      elseif not (var and var.write or talk and talk.write) then
+        kind = "undefined variable:"
+      end
+      if kind then
+        output:append(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep)):append(NewLine)
+      end
+    end
+  end
+
+  -- An element record: a reference names its variable when it holds one run
+  -- of text, else its nested references are visited; a run of text is no
+  -- occurrence.
+  local function registerElement(element, write, is_var)
+    local list = element.var
+    if list then
+      local count = #list
+      local only = count == 1 and list[1].name
+      if only then
+        registerName(only, write, is_var)
+      else
+        for i = 1, count do
+          local inner = list[i]
+          if inner.var then
+            registerElement(inner, write, is_var)
           end
         end
       end
     end
   end
 
-  local function registerCondition(condition, filename, tag)
-    if type(condition) ~= "table" then
+  -- Reads of the references in a head line's condition: a Condition record,
+  -- or the empty string or nothing when there is none.
+  local function registerCondition(condition)
+    if not condition or condition == "" then
       return
     end
-    for _, part in ipairs(condition) do
-      for _, element in ipairs(part) do
+    for i = 1, #condition do
+      local part = condition[i]
+      for j = 1, #part do
+        local element = part[j]
         if element.var then
-          register(element, false, true, filename, tag, 0)
+          registerElement(element, false, true)
         end
       end
     end
   end
 
-  for _, file in ipairs(data) do
-    local filename = reportName(file.filename)
-    for _, entry in ipairs(file) do
-      if entry.word then
-        local word = entry.word
-        local tag = word.wordtag
+  for f = 1, #data do
+    local file = data[f]
+    filename = reportName(file.filename)
+    for e = 1, #file do
+      local entry = file[e]
+      local word = entry.word
+      if word then
+        tag, line = word.wordtag, 0
         if tag ~= "" then
-          register(tag, true, false, filename, tag, 0)
+          registerName(tag, true, false)
         end
-        registerCondition(word.condition, filename, tag)
+        registerCondition(word.condition)
       else
         local talk = entry.talk
-        local tag = talk.talktag
+        tag, line = talk.talktag, 0
         if tag == "" then
           tag = "ランダムトーク"
         else
-          register(tag, true, false, filename, tag, 0)
+          registerName(tag, true, false)
         end
-        registerCondition(talk.condition, filename, tag)
-        for number, line in ipairs(talk) do
-          for _, element in ipairs(line) do
+        registerCondition(talk.condition)
+        for number = 1, #talk do
+          local record = talk[number]
+          line = number
+          for i = 1, #record do
+            local element = record[i]
             if element.var then
-              register(element, false, true, filename, tag, number)
+              registerElement(element, false, true)
             end
           end
-          local l, r = line.l, line.r
+          local l, r = record.l, record.r
           if l and r then
-            if #l == 1 and l[1].name then
-              register(l[1].name, true, true, filename, tag, number)
+            local only = #l == 1 and l[1].name
+            if only then
+              registerName(only, true, true)
             else
-              for _, element in ipairs(l) do
-                register(element, false, true, filename, tag, number)
+              for i = 1, #l do
+                registerElement(l[i], false, true)
               end
             end
-            for _, element in ipairs(r) do
-              register(element, false, true, filename, tag, number)
+            for i = 1, #r do
+              registerElement(r[i], false, true)
             end
           end
         end
