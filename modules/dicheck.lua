@@ -85,13 +85,26 @@ local Error = {
 -- whose spellings can stop at different places; choices whose spellings
 -- exclude one another need no such care.
 
+-- The ordered choice of the patterns first .. last of a list. Ordered choice
+-- is associative, so the halves are joined as a balanced tree: joining copies
+-- both sides, and a long chain joined one by one copies its growing left side
+-- at every step.
+local function choiceOf(patterns, first, last)
+  first, last = first or 1, last or #patterns
+  if first == last then
+    return patterns[first]
+  end
+  local middle = (first + last) // 2
+  return choiceOf(patterns, first, middle) + choiceOf(patterns, middle + 1, last)
+end
+
 -- Every string or pattern given, each followed by the end test, as one choice.
 local function whole(...)
-  local choice = P(false)
-  for _, alternative in ipairs { ... } do
-    choice = choice + P(alternative) * END
+  local choices = {}
+  for i, alternative in ipairs { ... } do
+    choices[i] = P(alternative) * END
   end
-  return choice
+  return choiceOf(choices)
 end
 
 -- One or more characters before the first occurrence of `closing`, then it.
@@ -151,10 +164,11 @@ local Info = whole(
   "countVariable", "countAnchor", "countParenthesis", "countLine")
 local Byte = whole(P "バイト値、" * VInt)
 
-local VGrammar = Surface + SatoriValue + SatoriValue2 + SatoriValueCount + Reserve + ReserveIf + Date
-  + Elapse + Random + Start + LastTalk + Exist + Count + Teach + Misc + Avoid + BalloonOffset
-  + ResponseHeader + Timer + DefaultSurface + SurfaceAdd + CurrentSurface + Exhaust + WindowHandle
-  + Ghost + Introduce + IntroduceID + Graph + Info + Byte
+local VGrammar = choiceOf {
+  Surface, SatoriValue, SatoriValue2, SatoriValueCount, Reserve, ReserveIf, Date, Elapse, Random, Start,
+  LastTalk, Exist, Count, Teach, Misc, Avoid, BalloonOffset, ResponseHeader, Timer, DefaultSurface,
+  SurfaceAdd, CurrentSurface, Exhaust, WindowHandle, Ghost, Introduce, IntroduceID, Graph, Info, Byte,
+}
 
 local function isReserved(name)
   return VGrammar:match(name) ~= nil
