@@ -176,6 +176,11 @@ end
 
 -- Run -----------------------------------------------------------------------
 
+-- Every file's parse tree lives until the end of the run, so each collection
+-- cycle marks all the trees made so far once more. A longer pause between
+-- cycles than the default 200 % means fewer such marks for little more memory.
+collectgarbage("incremental", 250)
+
 local output = StringBuffer()
 
 local BOM = "\239\187\191"
