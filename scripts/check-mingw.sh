@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compiles the sources that call Windows directly for 32-bit Windows with
+# Compiles the native sources of the Windows build for 32-bit Windows with
 # mingw-w64 (Debian package g++-mingw-w64-i686), against the Lua headers.
 # Compile only: there is no Windows Lua library to link with here.
 set -euo pipefail
@@ -10,7 +10,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 shopt -s nullglob
-sources=("$root"/host/*.cpp "$root"/native/conv_windows/*.cpp)
+sources=("$root"/host/*.cpp "$root"/native/conv_windows/*.cpp "$root"/native/lpeglabel/*.cpp)
 if [ ${#sources[@]} -eq 0 ]; then
   echo "check-mingw: nothing to compile" >&2
   exit 1

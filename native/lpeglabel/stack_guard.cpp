@@ -30,12 +30,12 @@ constexpr uintptr_t kBudget = 4 * 1024 * 1024;  // of the usual 8 MB stack
 thread_local uintptr_t stack_limit LPL_FAST_TLS = 0;
 thread_local std::jmp_buf* abandon LPL_FAST_TLS = nullptr;
 
-uintptr_t address_of(const char& c) { return reinterpret_cast<uintptr_t>(&c); }
+uintptr_t address_of(const volatile char& c) { return reinterpret_cast<uintptr_t>(&c); }
 
 }  // namespace
 
 void check_stack() {
-  char here;
+  volatile char here = 0;
   if (abandon && address_of(here) < stack_limit) std::longjmp(*abandon, 1);
 }
 
@@ -43,7 +43,7 @@ bool run_bounded(void (*fn)(void*), void* ctx) {
   std::jmp_buf env;
   std::jmp_buf* const outer = abandon;
   const uintptr_t outer_limit = stack_limit;
-  char here;
+  volatile char here = 0;
   if (!outer) stack_limit = address_of(here) > kBudget ? address_of(here) - kBudget : 1;
   abandon = &env;
   if (setjmp(env) == 0) {
