@@ -178,8 +178,8 @@ end
 
 -- Every file's parse tree lives until the end of the run, so each collection
 -- cycle marks all the trees made so far once more. A longer pause between
--- cycles than the default 200 % means fewer such marks for little more memory.
-collectgarbage("incremental", 250)
+-- cycles than the default 200 % means fewer such marks for some more memory.
+collectgarbage("incremental", 300)
 
 local output = StringBuffer()
 
