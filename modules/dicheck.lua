@@ -243,7 +243,34 @@ local function removeComments(text)
     start = text:find("＃", from, true)
   end
   pieces[#pieces + 1] = text:sub(from)
-  return table.concat(pieces)
+  return concat(pieces)
+end
+
+-- Replaces every occurrence of the plain text `before` by `after`, left to
+-- right: what gsub does for a rule that holds no special character.
+local function replacePlain(text, before, after)
+  local start, stop = text:find(before, 1, true)
+  if not start then
+    return text
+  end
+  local pieces, from = {}, 1
+  while start do
+    pieces[#pieces + 1] = text:sub(from, start - 1)
+    pieces[#pieces + 1] = after
+    from = stop + 1
+    start, stop = text:find(before, from, true)
+  end
+  pieces[#pieces + 1] = text:sub(from)
+  return concat(pieces)
+end
+
+-- Most rules are plain text; those skip the pattern matcher, which is several
+-- times slower over whole files.
+local function applyRule(text, rule)
+  if rule.before:find("[%^%$%(%)%%%.%[%]%*%+%-%?]") or rule.after:find("%", 1, true) then
+    return (text:gsub(rule.before, rule.after))
+  end
+  return replacePlain(text, rule.before, rule.after)
 end
 
 local function parse(filename, replace_list)
@@ -253,7 +280,7 @@ local function parse(filename, replace_list)
   end
   text = removeComments(text)
   for _, rule in ipairs(replace_list) do
-    text = text:gsub(rule.before, rule.after)
+    text = applyRule(text, rule)
   end
   local tree, label, position = Grammar:match(text)
   if not tree then

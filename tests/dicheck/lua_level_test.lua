@@ -89,6 +89,18 @@ for _, text in ipairs(commented) do
   check(("removeComments(%q)"):format(text), internals.removeComments(text), (text:gsub("＃.-\n", "\n")))
 end
 
+-- Every rule gives what string.gsub gives, plain text or pattern.
+local rules = {
+  { "a", "b" }, { "ab", "" }, { "aa", "a" }, { "名前", "なまえ" }, { "x", "%%" }, { "a.", "<%0>" },
+  { "^a", "b" }, { "a$", "b" }, { "(a)(b)", "%2%1" }, { "[ab]+", "-" }, { "a-", "z" }, { "\n", "\t\t" },
+}
+local subject = "aab ab\nabab 名前a\n"
+for _, rule in ipairs(rules) do
+  local expected = (subject:gsub(rule[1], rule[2]))
+  check(("applyRule(%q, %q)"):format(rule[1], rule[2]),
+    internals.applyRule(subject, { before = rule[1], after = rule[2] }), expected)
+end
+
 -- Positions to line and column: columns count bytes.
 local lines = {
   { "\nabc", 1, "1:1" },
