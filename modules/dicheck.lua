@@ -229,39 +229,45 @@ local function getReplaceList(filename)
   return list
 end
 
--- Every stretch from "＃" up to and including the next LF becomes that LF.
--- The text always ends with LF, so every comment has its end.
-local function removeComments(text)
-  local start = text:find("＃", 1, true)
+-- The text with every stretch that `find(text, from)` gives (its first and
+-- last byte, searched from `from` on, left to right, without overlap)
+-- replaced by `replacement`. Much faster than gsub over whole files.
+local function replaceStretches(text, replacement, find)
+  local start, stop = find(text, 1)
   if not start then
     return text
   end
   local pieces, from = {}, 1
   while start do
     pieces[#pieces + 1] = text:sub(from, start - 1)
-    from = text:find("\n", start + 3, true)
-    start = text:find("＃", from, true)
+    pieces[#pieces + 1] = replacement
+    from = stop + 1
+    start, stop = find(text, from)
   end
   pieces[#pieces + 1] = text:sub(from)
   return concat(pieces)
 end
 
--- Replaces every occurrence of the plain text `before` by `after`, left to
--- right: what gsub does for a rule that holds no special character.
+-- A comment runs from "＃" up to and including the next LF; the text always
+-- ends with LF, so every comment has its end.
+local function findComment(text, from)
+  local start = text:find("＃", from, true)
+  if start then
+    return start, text:find("\n", start + 3, true)
+  end
+end
+
+-- Every comment becomes the LF that ended it.
+local function removeComments(text)
+  return replaceStretches(text, "\n", findComment)
+end
+
+-- What gsub does for a rule that holds no special character: every
+-- occurrence of the plain text `before`, left to right, becomes `after`.
 local function replacePlain(text, before, after)
-  local start, stop = text:find(before, 1, true)
-  if not start then
-    return text
-  end
-  local pieces, from = {}, 1
-  while start do
-    pieces[#pieces + 1] = text:sub(from, start - 1)
-    pieces[#pieces + 1] = after
-    from = stop + 1
-    start, stop = text:find(before, from, true)
-  end
-  pieces[#pieces + 1] = text:sub(from)
-  return concat(pieces)
+  return replaceStretches(text, after, function(subject, from)
+    return subject:find(before, from, true)
+  end)
 end
 
 -- Most rules are plain text; those skip the pattern matcher, which is several
