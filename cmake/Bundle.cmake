@@ -1,28 +1,41 @@
 # bundle_executable(<target> [LOADER <file>] ENTRIES <key> <value>...
-#                   [LIBRARIES <targets>...] [WINDOWS_CONFIG])
+#                   [LIBRARIES <targets>...] [WINDOWS_CONFIG] [ENTRY_POINT <name>])
 # Makes an executable from the host and a bundle generated from the entries,
 # in the order given. A value is a Lua source file, or NATIVE:<symbol> for a
 # native opener provided by one of LIBRARIES. WINDOWS_CONFIG builds the
 # test-only variant that behaves like the Windows build on this machine.
+# ENTRY_POINT renames the host's main, for harnesses that call it themselves.
 set(BUNDLE_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/generate_bundle.cmake)
 set(HOST_DIR ${PROJECT_SOURCE_DIR}/host)
 
 # The host is compiled once per configuration and shared by every executable.
-function(host_objects name)
+# host_objects(<out-var> <windows-config: TRUE/FALSE> [<entry point>])
+function(host_objects out windows_config entry_point)
+  set(name host_objects)
+  if(windows_config)
+    string(APPEND name _windows_config)
+  endif()
+  if(entry_point)
+    string(APPEND name _${entry_point})
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
   if(TARGET ${name})
     return()
   endif()
   add_library(${name} OBJECT ${HOST_DIR}/main.cpp ${HOST_DIR}/bundle.cpp)
   target_include_directories(${name} PUBLIC ${HOST_DIR})
   target_link_libraries(${name} PUBLIC lua_headers)
-  if(ARGN STREQUAL "WINDOWS_CONFIG")
+  if(windows_config)
     target_compile_definitions(${name} PRIVATE DICHECK_WINDOWS_CONFIG)
     target_link_libraries(${name} PUBLIC windows_config)
+  endif()
+  if(entry_point)
+    target_compile_definitions(${name} PRIVATE main=${entry_point})
   endif()
 endfunction()
 
 function(bundle_executable target)
-  cmake_parse_arguments(PARSE_ARGV 1 B "WINDOWS_CONFIG" "LOADER" "ENTRIES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 B "WINDOWS_CONFIG" "LOADER;ENTRY_POINT" "ENTRIES;LIBRARIES")
   if(NOT B_LOADER)
     set(B_LOADER ${HOST_DIR}/loader.lua)
   endif()
@@ -52,13 +65,7 @@ function(bundle_executable target)
     COMMENT "Bundling modules for ${target}"
     VERBATIM)
 
-  if(B_WINDOWS_CONFIG)
-    set(host host_objects_windows_config)
-    host_objects(${host} WINDOWS_CONFIG)
-  else()
-    set(host host_objects)
-    host_objects(${host})
-  endif()
+  host_objects(host "${B_WINDOWS_CONFIG}" "${B_ENTRY_POINT}")
   add_executable(${target} ${generated})
   # The whole Lua library is linked so that every exported API name exists.
   target_link_libraries(${target} PRIVATE ${host} ${B_LIBRARIES}
