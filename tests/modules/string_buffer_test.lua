@@ -61,10 +61,10 @@ check.equal("insert at one past the end", pieces(buffer:insert("f", 6)), "a|b|c|
 local failures = {
   {"table without __tostring", "^%[string \"string_buffer\"%]:%d+: assertion failed!$", {}},
   {"function", "^%[string \"string_buffer\"%]:%d+: assertion failed!$", print},
-  {"thread", "assertion failed!$", coroutine.create(print)},
-  {"__tostring giving a table", "'__tostring' must return a string", with_tostring({})},
-  {"position beyond the end", "position out of bounds", "x", 8},
-  {"position 0", "position out of bounds", "x", 0},
+  {"thread", "^.*assertion failed!$", coroutine.create(print)},
+  {"__tostring giving a table", "^.*'__tostring' must return a string", with_tostring({})},
+  {"position beyond the end", "^.*position out of bounds", "x", 8},
+  {"position 0", "^.*position out of bounds", "x", 0},
 }
 for _, case in ipairs(failures) do
   local name, pattern, value, position = table.unpack(case)

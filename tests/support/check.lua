@@ -6,10 +6,12 @@ local check = {}
 local passed, failed = 0, 0
 
 local function show(value)
-  if type(value) == "string" then
-    return string.format("%q", value)
+  if type(value) ~= "string" then
+    return tostring(value)
   end
-  return tostring(value)
+  return '"' .. value:gsub("[^\32-\126]", function(byte)
+    return string.format("\\x%02X", byte:byte())
+  end) .. '"'
 end
 
 local function record(ok, name, detail)
@@ -25,15 +27,18 @@ function check.equal(name, actual, expected)
   record(actual == expected, name, "expected " .. show(expected) .. ", got " .. show(actual))
 end
 
--- Calls f with the arguments and expects an error whose message matches
--- the Lua pattern.
-function check.raises(name, pattern, f, ...)
+-- Calls f with the arguments and expects an error whose message equals
+-- expected, or matches it as a Lua pattern when expected begins with "^".
+function check.raises(name, expected, f, ...)
   local ok, message = pcall(f, ...)
   if ok then
     record(false, name, "no error raised")
+  elseif type(message) ~= "string" then
+    record(false, name, "error value " .. show(message))
+  elseif expected:sub(1, 1) == "^" then
+    record(message:find(expected) ~= nil, name, "error " .. show(message) .. " does not match " .. show(expected))
   else
-    record(type(message) == "string" and message:find(pattern) ~= nil, name,
-           "error " .. show(message) .. " does not match " .. show(pattern))
+    record(message == expected, name, "expected error " .. show(expected) .. ", got " .. show(message))
   end
 end
 
