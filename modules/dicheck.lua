@@ -340,14 +340,15 @@ local function interpret(data, global)
   -- One occurrence of a name: entered in this pass's result; in the second
   -- pass, a variable without its counterpart anywhere is reported.
   local function registerName(name, write, is_var)
-    -- Only variables are tested: a talk or word-group name counts only for a
-    -- variable of the same name, and that one is tested itself.
-    if is_var and not takesPart(name) then
-      return
-    end
     local map = is_var and vars or talks
     local entry = map[name]
     if not entry then
+      -- Only variables are tested: a talk or word-group name counts only for
+      -- a variable of the same name, and that one is tested itself. A name
+      -- with an entry has passed the test already.
+      if is_var and not takesPart(name) then
+        return
+      end
       entry = {}
       map[name] = entry
     end
@@ -358,14 +359,22 @@ local function interpret(data, global)
         entry.read = true
       end
     elseif is_var then
-      local var, talk = firstVars[name], firstTalks[name]
+      -- Each map is looked up only when the answer is still open: these
+      -- lookups take most of the second pass over large trees.
+      local var = firstVars[name]
       local kind
       if write then
-        if not (var and var.read or talk and talk.read) then
-          kind = "unused variable:"
+        if not (var and var.read) then
+          local talk = firstTalks[name]
+          if not (talk and talk.read) then
+            kind = "unused variable:"
+          end
         end
-      elseif not (var and var.write or talk and talk.write) then
-        kind = "undefined variable:"
+      elseif not (var and var.write) then
+        local talk = firstTalks[name]
+        if not (talk and talk.write) then
+          kind = "undefined variable:"
+        end
       end
       if kind then
         output:append(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep)):append(NewLine)
