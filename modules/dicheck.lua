@@ -359,25 +359,17 @@ local function interpret(data, global)
         entry.read = true
       end
     elseif is_var then
-      -- Each map is looked up only when the answer is still open: these
-      -- lookups take most of the second pass over large trees.
+      -- A definition needs a read somewhere, a read needs a definition. Each
+      -- map is looked up only while the answer is open: these lookups take
+      -- most of the second pass over large trees.
+      local counterpart = write and "read" or "write"
       local var = firstVars[name]
-      local kind
-      if write then
-        if not (var and var.read) then
-          local talk = firstTalks[name]
-          if not (talk and talk.read) then
-            kind = "unused variable:"
-          end
-        end
-      elseif not (var and var.write) then
+      if not (var and var[counterpart]) then
         local talk = firstTalks[name]
-        if not (talk and talk.write) then
-          kind = "undefined variable:"
+        if not (talk and talk[counterpart]) then
+          local kind = write and "unused variable:" or "undefined variable:"
+          output:append(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep)):append(NewLine)
         end
-      end
-      if kind then
-        output:append(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep)):append(NewLine)
       end
     end
   end
