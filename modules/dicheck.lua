@@ -377,20 +377,27 @@ local function interpret(data, global)
   -- An element record: a reference names its variable when it holds one run
   -- of text, else its nested references are visited; a run of text is no
   -- occurrence.
-  local function registerElement(element, write, is_var)
+  local registerElement
+
+  -- The references among a list of element records, in order; runs of text
+  -- are passed over.
+  local function registerReferences(list, write, is_var)
+    for i = 1, #list do
+      local element = list[i]
+      if element.var then
+        registerElement(element, write, is_var)
+      end
+    end
+  end
+
+  function registerElement(element, write, is_var)
     local list = element.var
     if list then
-      local count = #list
-      local only = count == 1 and list[1].name
+      local only = #list == 1 and list[1].name
       if only then
         registerName(only, write, is_var)
       else
-        for i = 1, count do
-          local inner = list[i]
-          if inner.var then
-            registerElement(inner, write, is_var)
-          end
-        end
+        registerReferences(list, write, is_var)
       end
     end
   end
@@ -402,13 +409,7 @@ local function interpret(data, global)
       return
     end
     for i = 1, #condition do
-      local part = condition[i]
-      for j = 1, #part do
-        local element = part[j]
-        if element.var then
-          registerElement(element, false, true)
-        end
-      end
+      registerReferences(condition[i], false, true)
     end
   end
 
@@ -436,25 +437,16 @@ local function interpret(data, global)
         for number = 1, #talk do
           local record = talk[number]
           line = number
-          for i = 1, #record do
-            local element = record[i]
-            if element.var then
-              registerElement(element, false, true)
-            end
-          end
+          registerReferences(record, false, true)
           local l, r = record.l, record.r
           if l and r then
             local only = #l == 1 and l[1].name
             if only then
               registerName(only, true, true)
             else
-              for i = 1, #l do
-                registerElement(l[i], false, true)
-              end
+              registerReferences(l, false, true)
             end
-            for i = 1, #r do
-              registerElement(r[i], false, true)
-            end
+            registerReferences(r, false, true)
           end
         end
       end
