@@ -8,6 +8,19 @@
 set(BUNDLE_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/generate_bundle.cmake)
 set(HOST_DIR ${PROJECT_SOURCE_DIR}/host)
 
+# For Windows the exported names go to the linker as a module-definition file,
+# made from the one list of them. The converter's opener is left out: it marks
+# itself for export, and exists only where the converter is linked.
+if(WIN32)
+  set(EXPORTS_DEF ${CMAKE_BINARY_DIR}/exports.def)
+  file(STRINGS ${HOST_DIR}/exports.list export_lines REGEX "^ *[a-zA-Z_0-9]+;")
+  list(FILTER export_lines EXCLUDE REGEX "luaopen_conv_windows")
+  list(TRANSFORM export_lines REPLACE "^ *([a-zA-Z_0-9]+);.*" "  \\1")
+  list(JOIN export_lines "\n" export_names)
+  file(CONFIGURE OUTPUT ${EXPORTS_DEF} CONTENT "EXPORTS\n${export_names}\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HOST_DIR}/exports.list)
+endif()
+
 # The host is compiled once per configuration and shared by every executable.
 # host_objects(<out-var> <windows-config: TRUE/FALSE> [<entry point>])
 function(host_objects out windows_config entry_point)
@@ -68,8 +81,19 @@ function(bundle_executable target)
   host_objects(host "${B_WINDOWS_CONFIG}" "${B_ENTRY_POINT}")
   add_executable(${target} ${generated})
   # The whole Lua library is linked so that every exported API name exists.
-  target_link_libraries(${target} PRIVATE ${host} ${B_LIBRARIES}
-    -Wl,--whole-archive ${LUA_STATIC_LIBRARY} -Wl,--no-whole-archive m dl)
-  target_link_options(${target} PRIVATE -Wl,--dynamic-list=${HOST_DIR}/exports.list)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${HOST_DIR}/exports.list)
+  if(WIN32)
+    # The export table holds the listed names only; with its import library
+    # a native module links against the executable as Windows modules
+    # otherwise do against a Lua DLL.
+    target_link_libraries(${target} PRIVATE ${host} ${B_LIBRARIES}
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,${LUA_STATIC_LIBRARY}>")
+    target_link_options(${target} PRIVATE ${EXPORTS_DEF})
+    set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${EXPORTS_DEF})
+  else()
+    target_link_libraries(${target} PRIVATE ${host} ${B_LIBRARIES}
+      -Wl,--whole-archive ${LUA_STATIC_LIBRARY} -Wl,--no-whole-archive m dl)
+    target_link_options(${target} PRIVATE -Wl,--dynamic-list=${HOST_DIR}/exports.list)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${HOST_DIR}/exports.list)
+  endif()
 endfunction()

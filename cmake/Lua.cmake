@@ -1,10 +1,27 @@
-# Lua 5.4 from Debian's liblua5.4-dev: headers for every native piece, the
-# static C library for the executables only (native modules resolve the API
-# from whichever interpreter loads them).
-find_path(LUA_INCLUDE_DIR lua.h PATH_SUFFIXES lua5.4 REQUIRED)
-find_library(LUA_STATIC_LIBRARY NAMES liblua5.4.a REQUIRED)
-find_program(LUA_INTERPRETER NAMES lua5.4)
-find_file(ARGPARSE_LUA argparse.lua PATHS /usr/share/lua/5.4 REQUIRED NO_DEFAULT_PATH)
+# Lua 5.4. On Linux, Debian's liblua5.4-dev: headers for every native piece,
+# the static C library for the executables only (native modules resolve the
+# API from whichever interpreter loads them). For Windows, the same release
+# compiled here from Debian's source package (scripts/fetch-lua-source.sh).
+find_file(ARGPARSE_LUA argparse.lua PATHS /usr/share/lua/5.4 REQUIRED NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+
+if(WIN32)
+  set(LUA_SOURCE_DIR ${PROJECT_SOURCE_DIR}/.cache/lua-source/lua5.4 CACHE PATH "Unpacked Lua source package")
+  if(NOT EXISTS ${LUA_SOURCE_DIR}/src/lua.h)
+    message(FATAL_ERROR "No Lua sources in ${LUA_SOURCE_DIR}: run scripts/fetch-lua-source.sh")
+  endif()
+  set(LUA_INCLUDE_DIR ${LUA_SOURCE_DIR}/src)
+  file(GLOB lua_sources ${LUA_SOURCE_DIR}/src/*.c)
+  list(REMOVE_ITEM lua_sources ${LUA_SOURCE_DIR}/src/lua.c ${LUA_SOURCE_DIR}/src/luac.c)
+  add_library(lua_static STATIC ${lua_sources})
+  # The flags Debian builds its Lua with.
+  target_compile_definitions(lua_static PRIVATE LUA_COMPAT_5_3)
+  target_include_directories(lua_static PUBLIC ${LUA_INCLUDE_DIR})
+  set(LUA_STATIC_LIBRARY lua_static)
+else()
+  find_path(LUA_INCLUDE_DIR lua.h PATH_SUFFIXES lua5.4 REQUIRED)
+  find_library(LUA_STATIC_LIBRARY NAMES liblua5.4.a REQUIRED)
+  find_program(LUA_INTERPRETER NAMES lua5.4)
+endif()
 
 add_library(lua_headers INTERFACE)
 target_include_directories(lua_headers INTERFACE ${LUA_INCLUDE_DIR})

@@ -1,30 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and benchmarking need.
+# Installs the Debian packages that building, testing and benchmarking need,
+# Wine with its 32-bit part and the Japanese locale for the Windows program,
+# and fetches Lua's source package for the Windows build.
 # As root it installs what is missing; otherwise it names the missing ones.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   cmake ninja-build g++ pkg-config
   liblua5.4-dev lua5.4 lua-argparse
   libgtest-dev
   clang libclang-rt-14-dev          # fuzz targets
-  g++-mingw-w64-i686                # Windows compile check
+  g++-mingw-w64-i686 wine wine32:i386 locales dpkg-dev zip unzip  # Windows program
   valgrind                          # memcheck run of the end-to-end tests
   lua-lpeg time                     # benchmarks
 )
+
+as_root() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: $1; as root run: $2" >&2
+    exit 1
+  fi
+  eval "$2"
+}
+
+# wine32 is an i386 package; Lua's sources come from a deb-src entry made from
+# the existing Debian entry.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root "the i386 architecture is not enabled" "dpkg --add-architecture i386"
+fi
+debian_sources=/etc/apt/sources.list.d/debian.sources
+source_entries=/etc/apt/sources.list.d/debian-src.sources
+if [ -f "$debian_sources" ] && [ ! -f "$source_entries" ]; then
+  as_root "no deb-src entry for Debian" \
+    "sed 's/^Types: deb\$/Types: deb-src/' $debian_sources >$source_entries && apt-get update -qq"
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "setup: missing Debian packages: ${missing[*]}" >&2
-  echo "setup: install them with: sudo apt-get install ${missing[*]}" >&2
-  exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root "missing Debian packages: ${missing[*]}" \
+    "echo 'setup: installing ${missing[*]}' >&2 && apt-get update -qq &&
+     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ${missing[*]} >/dev/null"
 fi
-echo "setup: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# Wine takes the ANSI code page from the locale: ja_JP.UTF-8 gives 932.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+  as_root "the locale ja_JP.UTF-8 is missing" \
+    "sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen && locale-gen >/dev/null"
+fi
+
+"$root/scripts/fetch-lua-source.sh"
