@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds dicheck.exe and makes dist/dicheck-<version>-win32.zip, what a Windows
+# user downloads: the program, its READMEs, the licences, the drop helper and
+# the VS Code task. The version is the one of the project() line.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+version=$(sed -n 's/^project(dicheck VERSION \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")
+if [ -z "$version" ]; then
+  echo "package-windows: no VERSION in the project() line of CMakeLists.txt" >&2
+  exit 1
+fi
+"$root/scripts/build-windows.sh"
+
+name=dicheck-$version-win32
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+folder=$stage/$name
+mkdir -p "$folder/notices"
+cp "$root/build-windows/dicheck.exe" "$folder/"
+
+# Text goes out with CR LF line ends; the READMEs also with a byte-order mark,
+# so that every Notepad reads them as UTF-8.
+windows_text() { sed 's/\r*$/\r/' "$1"; }
+for readme in README-ja.txt README-en.txt; do
+  { printf '\357\273\277'; windows_text "$root/packaging/windows/$readme"; } >"$folder/$readme"
+done
+windows_text "$root/packaging/windows/dicheck-drop.bat" >"$folder/dicheck-drop.bat"
+windows_text "$root/packaging/windows/vscode-tasks.json" >"$folder/vscode-tasks.json"
+windows_text "$root/LICENSE" >"$folder/LICENSE.txt"
+for notice in "$root"/packaging/notices/*.txt; do
+  windows_text "$notice" >"$folder/notices/$(basename "$notice")"
+done
+
+mkdir -p "$root/dist"
+rm -f "$root/dist/$name.zip"
+(cd "$stage" && zip -qrX "$root/dist/$name.zip" "$name")
+echo "package-windows: dist/$name.zip"
