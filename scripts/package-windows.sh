@@ -4,19 +4,20 @@
 # the VS Code task. The version is the one of the project() line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
 version=$(sed -n 's/^project(dicheck VERSION \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")
 if [ -z "$version" ]; then
   echo "package-windows: no VERSION in the project() line of CMakeLists.txt" >&2
   exit 1
 fi
-"$root/scripts/build-windows.sh"
+"$root/scripts/build.sh"
 
 name=dicheck-$version-win32
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 folder=$stage/$name
 mkdir -p "$folder/notices"
-cp "$root/build-windows/dicheck.exe" "$folder/"
+cp "$build/windows/dicheck.exe" "$folder/"
 
 # Text goes out with CR LF line ends; the READMEs also with a byte-order mark,
 # so that every Notepad reads them as UTF-8.

@@ -3,19 +3,14 @@
 # it (cmd.exe /c ""<bat>" "<folder>""), and compares what the window shows.
 #   drop_helper_test.sh stand_in|dicheck <bat> <dicheck.exe> <example ghost/master> <work dir>
 # stand_in: a stand-in dicheck.exe prints the folder and the arguments it gets;
-# dicheck: the real dicheck.exe checks the example ghost. Exit 77: skipped.
+# dicheck: the real dicheck.exe checks the example ghost. Runs in the Wine
+# prefix that WINEPREFIX names.
 set -euo pipefail
 runner=$1 bat=$2 dicheck_exe=$3 example=$4 work=$5
-
-command -v wine >/dev/null || { echo "wine is not installed"; exit 77; }
-command -v i686-w64-mingw32-gcc >/dev/null || { echo "i686-w64-mingw32-gcc is not installed"; exit 77; }
-if [ "$runner" = dicheck ] && [ ! -f "$dicheck_exe" ]; then
-  echo "$dicheck_exe is not built"; exit 77
-fi
-locale -a | grep -qix 'ja_JP.utf-\?8' || { echo "the ja_JP.UTF-8 locale is missing"; exit 1; }
+: "${WINEPREFIX:?WINEPREFIX names the Wine prefix}"
 
 # A Japanese Windows: ANSI and console code page 932.
-export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEPREFIX=$work/wineprefix
+export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work/tools" "$work/ghosts"
 mkdir -p "$work/tools/tools & more" "$work/ghosts"
