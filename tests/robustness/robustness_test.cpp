@@ -76,7 +76,7 @@ std::string large_dictionary(size_t bytes) {
   return text;
 }
 
-// The first line with its line end.
+// The first line with its line end; empty when no line has ended.
 std::string first_line(const std::string &text) { return text.substr(0, text.find('\n') + 1); }
 
 bool ends_with(const std::string &text, const std::string &tail) {
