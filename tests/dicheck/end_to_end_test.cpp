@@ -1,5 +1,6 @@
 // The dicheck executable as a user runs it: arguments and input files in,
-// standard output, standard error and exit status out.
+// standard output, standard error and exit status out. Each table runs on
+// Linux and again through dicheck.exe under Wine (the suites named ...Wine).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "process.h"
+#include "program.h"
+#include "windows_text.h"
 
 namespace fs = std::filesystem;
 
@@ -123,12 +126,15 @@ bool matches_with_gaps(const std::string &actual, const std::string &pattern) {
   }
 }
 
-void check_case(const std::string &executable, const Case &c, const std::string &cwd = "") {
+const Program kDicheck{DICHECK_EXE};
+const Program kWindowsConfig{DICHECK_WINDOWS_CONFIG_EXE};
+const Program kDicheckExe{DICHECK_WINE_EXE, WINE_RUN};
+
+void check_case(const Program &program, const Case &c, const std::string &cwd = "") {
+  if (!program.built()) GTEST_SKIP() << "not built";
   RunFolder folder;
   for (const auto &file : c.files) folder.add(file);
-  std::vector<std::string> argv{executable};
-  argv.insert(argv.end(), c.args.begin(), c.args.end());
-  ProcessResult result = run_process(argv, {"LUA_CPATH_5_4=" LUA_MODULE_DIR "/?.so"},
+  ProcessResult result = run_process(program.command(c.args), {"LUA_CPATH_5_4=" LUA_MODULE_DIR "/?.so"},
                                      cwd.empty() ? folder.path().string() : cwd);
   EXPECT_EQ(result.out, c.out);
   EXPECT_TRUE(matches_with_gaps(result.err, c.err)) << "standard error:\n" << result.err << "expected:\n" << c.err;
@@ -138,15 +144,40 @@ void check_case(const std::string &executable, const Case &c, const std::string 
 
 std::string case_name(const testing::TestParamInfo<Case> &info) { return info.param.name; }
 
+std::string swap_separators(std::string text) {
+  for (char &c : text) {
+    if (c == '/') c = '\\';
+    else if (c == '\\') c = '/';
+  }
+  return text;
+}
+
+// A case written for Linux as dicheck.exe meets it: the platform's own
+// separator is the backslash and the other one the slash, names are opened
+// as Windows opens them (either separator leads into a folder), and the
+// expected text goes out in CP932 with CR LF.
+Case on_windows(const Case &c) {
+  Case w = c;
+  for (auto &arg : w.args) arg = swap_separators(arg);
+  for (auto &file : w.files)
+    for (char &ch : file.name)
+      if (ch == '\\') ch = '/';
+  w.out = windows_text(swap_separators(c.out));
+  w.err = windows_text(swap_separators(c.err));
+  return w;
+}
+
 // ---------------------------------------------------------------------------
 // Command line
 
 class CommandLine : public testing::TestWithParam<Case> {};
-TEST_P(CommandLine, Runs) { check_case(DICHECK_EXE, GetParam()); }
+TEST_P(CommandLine, Runs) { check_case(kDicheck, GetParam()); }
+class CommandLineWine : public testing::TestWithParam<Case> {};
+TEST_P(CommandLineWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
 
 const InputFile kUndefinedX{"a.txt", "＊\n（x）\n"};
 
-INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLine, testing::Values(
+const std::vector<Case> kCommandLineCases = {
   Case{"NoArguments", {}, {}, "", usage_error("missing argument 'input'"), 1},
   Case{"ShortHelp", {"-h"}, {}, kHelp, "", 0},
   Case{"LongHelp", {"--help"}, {}, kHelp, "", 0},
@@ -183,15 +214,19 @@ INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLine, testing::Values(
        not_found("rules.txt") + not_found("b.txt") + undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
   Case{"NothingFound", {"a.txt"}, {{"a.txt", "＊a\n＄x＝1\n（x）\n"}}, "", "", 0},
   Case{"OneFinding", {"a.txt"}, {kUndefinedX}, undefined("x", "a.txt", "ランダムトーク", 1), "", 0}
-), case_name);
+};
+INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLine, testing::ValuesIn(kCommandLineCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLineWine, testing::ValuesIn(kCommandLineCases), case_name);
 
 // ---------------------------------------------------------------------------
 // Loading: line ends, conversion, comments, replace rules, unreadable names
 
 class Loading : public testing::TestWithParam<Case> {};
-TEST_P(Loading, Runs) { check_case(DICHECK_EXE, GetParam()); }
+TEST_P(Loading, Runs) { check_case(kDicheck, GetParam()); }
+class LoadingWine : public testing::TestWithParam<Case> {};
+TEST_P(LoadingWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
 
-INSTANTIATE_TEST_SUITE_P(Dicheck, Loading, testing::Values(
+const std::vector<Case> kLoadingCases = {
   Case{"EmptyFile", {"a.txt"}, {{"a.txt", ""}}, "", "", 0},
   Case{"LastLineWithoutEnd", {"a.txt"}, {{"a.txt", "＊\n＄x＝1\n（x）"}}, "", "", 0},
   // The unclosed group runs to the end; the reported line shows how line ends were counted.
@@ -237,25 +272,28 @@ INSTANTIATE_TEST_SUITE_P(Dicheck, Loading, testing::Values(
        "", "[string \"dicheck\"]:...: invalid capture index %2\nstack traceback:\n\t[C]: in function 'string.gsub'\n...", 1},
   Case{"BadPatternNeverReached", {"-r", "r.txt", "a.txt"}, {{"r.txt", "q[\ty\n"}, kUndefinedX},
        undefined("x", "a.txt", "ランダムトーク", 1), "", 0}
-), case_name);
+};
+INSTANTIATE_TEST_SUITE_P(Dicheck, Loading, testing::ValuesIn(kLoadingCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, LoadingWine, testing::ValuesIn(kLoadingCases), case_name);
 
-TEST(DicheckLoading, ConvertsCp932) {
-  check_case(DICHECK_EXE,
-             Case{"", {"cp932.txt"}, {}, undefined("未定義", "cp932.txt", "挨拶", 1) + unused("表", "cp932.txt", "挨拶", 2), "", 0},
-             FIXTURES_DIR);
-}
+const Case kCp932Fixture{
+    "", {"cp932.txt"}, {}, undefined("未定義", "cp932.txt", "挨拶", 1) + unused("表", "cp932.txt", "挨拶", 2), "", 0};
+TEST(DicheckLoading, ConvertsCp932) { check_case(kDicheck, kCp932Fixture, FIXTURES_DIR); }
+TEST(DicheckLoadingWine, ConvertsCp932) { check_case(kDicheckExe, on_windows(kCp932Fixture), FIXTURES_DIR); }
 
 // ---------------------------------------------------------------------------
 // Where a text stops being a dictionary
 
 class Syntax : public testing::TestWithParam<Case> {};
-TEST_P(Syntax, Runs) { check_case(DICHECK_EXE, GetParam()); }
+TEST_P(Syntax, Runs) { check_case(kDicheck, GetParam()); }
+class SyntaxWine : public testing::TestWithParam<Case> {};
+TEST_P(SyntaxWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
 
 Case syntax_case(const std::string &name, const std::string &text, const std::string &expected) {
   return Case{name, {"a.txt"}, {{"a.txt", text}}, expected, "", 0};
 }
 
-INSTANTIATE_TEST_SUITE_P(Dicheck, Syntax, testing::Values(
+const std::vector<Case> kSyntaxCases = {
   syntax_case("ProseOnly", "some prose\n（ not a group\n\n", ""),
   syntax_case("HeadInTag", "＊a＊b\n", syntax_error("a.txt", 1, 8)),
   syntax_case("WordGroupWithoutTag", "＠\n", syntax_error("a.txt", 3, 1)),
@@ -272,61 +310,62 @@ INSTANTIATE_TEST_SUITE_P(Dicheck, Syntax, testing::Values(
   // The second head lies inside the group, so no talk "b" is defined.
   syntax_case("GroupSpansHeads", "＊a\n（x\n＊b\ny）\n（b）\n", undefined("b", "a.txt", "a", 2)),
   syntax_case("UnopenedCloseIsText", "＊\na）b\n", "")
-), case_name);
+};
+INSTANTIATE_TEST_SUITE_P(Dicheck, Syntax, testing::ValuesIn(kSyntaxCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, SyntaxWine, testing::ValuesIn(kSyntaxCases), case_name);
 
 // ---------------------------------------------------------------------------
 // Names the engine provides take no part; others do
 
-TEST(DicheckReserved, ReservedNamesAreNeverReported) {
-  check_case(DICHECK_EXE,
-             Case{"",
-                  {"a.txt"},
-                  {{"a.txt",
-                    "＊\n"
-                    "（１０）（R1）（Value−1）（次から2回目のトーク）（単純ＯＳ起動分）（乱数1～６）\n"
-                    "（起動回数）（単語群「名前」の数）（さくらのサーフェス）（お知らせタイマ）（全タイマ解除）\n"
-                    "（喋り間隔誤差）（導入済みプラグイン「名前」のID）（1タイマ）（Aの存在のサーフェス）（countWords）\n"
-                    "＄喋り間隔＝1\n"
-                    "（-1）（Ｈの数）（次から12回目のトーク）（Aの存在Bの存在）\n"}},
-                  undefined("-1", "a.txt", "ランダムトーク", 5) + undefined("Ｈの数", "a.txt", "ランダムトーク", 5) +
-                      undefined("次から12回目のトーク", "a.txt", "ランダムトーク", 5) +
-                      undefined("Aの存在Bの存在", "a.txt", "ランダムトーク", 5),
-                  "", 0});
-}
+const Case kReservedNames{"",
+                          {"a.txt"},
+                          {{"a.txt",
+                            "＊\n"
+                            "（１０）（R1）（Value−1）（次から2回目のトーク）（単純ＯＳ起動分）（乱数1～６）\n"
+                            "（起動回数）（単語群「名前」の数）（さくらのサーフェス）（お知らせタイマ）（全タイマ解除）\n"
+                            "（喋り間隔誤差）（導入済みプラグイン「名前」のID）（1タイマ）（Aの存在のサーフェス）（countWords）\n"
+                            "＄喋り間隔＝1\n"
+                            "（-1）（Ｈの数）（次から12回目のトーク）（Aの存在Bの存在）\n"}},
+                          undefined("-1", "a.txt", "ランダムトーク", 5) + undefined("Ｈの数", "a.txt", "ランダムトーク", 5) +
+                              undefined("次から12回目のトーク", "a.txt", "ランダムトーク", 5) +
+                              undefined("Aの存在Bの存在", "a.txt", "ランダムトーク", 5),
+                          "", 0};
+TEST(DicheckReserved, ReservedNamesAreNeverReported) { check_case(kDicheck, kReservedNames); }
+TEST(DicheckReservedWine, ReservedNamesAreNeverReported) { check_case(kDicheckExe, on_windows(kReservedNames)); }
 
 // ---------------------------------------------------------------------------
 // Definitions and uses across files
 
-TEST(DicheckAnalysis, ReportsInOrderAcrossFiles) {
-  const std::string talk = "dic_talk.txt", words = "dic_words.txt";
-  check_case(DICHECK_EXE,
-             Case{"",
-                  {"-r", "analysis/ghost/master/missing_replace.txt", "analysis/ghost/master/dic_talk.txt",
-                   "analysis/ghost/master/broken.txt", "analysis/ghost/master/missing.txt",
-                   "analysis//ghost//master//dic_words.txt"},
-                  {},
-                  not_found("analysis/ghost/master/missing_replace.txt") +
-                      syntax_error("analysis/ghost/master/broken.txt", 3, 8) +
-                      not_found("analysis/ghost/master/missing.txt") +
-                      undefined("気分", talk, "挨拶", 0) + unused("一回だけ", talk, "挨拶", 3) +
-                      unused("一回だけ", talk, "挨拶", 4) + unused("無名", talk, "ランダムトーク", 1) +
-                      undefined("未定義", talk, "ランダムトーク", 1) + undefined("入れ子", talk, "会話", 1) +
-                      undefined("複合", talk, "会話", 1) + undefined("左辺", talk, "会話", 2) +
-                      unused("空白 ", talk, "会話", 4) + undefined("空白", talk, "会話", 5) +
-                      undefined("気分２", words, "天気", 0) + unused("単語群だけ", words, "定義", 2) +
-                      unused("単語群名", words, "定義", 3) + undefined("空行後", words, "空行", 1),
-                  "", 0},
-             FIXTURES_DIR);
-}
+const std::string kTalk = "dic_talk.txt", kWords = "dic_words.txt";
+const Case kAcrossFiles{"",
+                        {"-r", "analysis/ghost/master/missing_replace.txt", "analysis/ghost/master/dic_talk.txt",
+                         "analysis/ghost/master/broken.txt", "analysis/ghost/master/missing.txt",
+                         "analysis//ghost//master//dic_words.txt"},
+                        {},
+                        not_found("analysis/ghost/master/missing_replace.txt") +
+                            syntax_error("analysis/ghost/master/broken.txt", 3, 8) +
+                            not_found("analysis/ghost/master/missing.txt") +
+                            undefined("気分", kTalk, "挨拶", 0) + unused("一回だけ", kTalk, "挨拶", 3) +
+                            unused("一回だけ", kTalk, "挨拶", 4) + unused("無名", kTalk, "ランダムトーク", 1) +
+                            undefined("未定義", kTalk, "ランダムトーク", 1) + undefined("入れ子", kTalk, "会話", 1) +
+                            undefined("複合", kTalk, "会話", 1) + undefined("左辺", kTalk, "会話", 2) +
+                            unused("空白 ", kTalk, "会話", 4) + undefined("空白", kTalk, "会話", 5) +
+                            undefined("気分２", kWords, "天気", 0) + unused("単語群だけ", kWords, "定義", 2) +
+                            unused("単語群名", kWords, "定義", 3) + undefined("空行後", kWords, "空行", 1),
+                        "", 0};
+TEST(DicheckAnalysis, ReportsInOrderAcrossFiles) { check_case(kDicheck, kAcrossFiles, FIXTURES_DIR); }
+TEST(DicheckAnalysisWine, ReportsInOrderAcrossFiles) { check_case(kDicheckExe, on_windows(kAcrossFiles), FIXTURES_DIR); }
 
 class ReportName : public testing::TestWithParam<Case> {};
-TEST_P(ReportName, Runs) { check_case(DICHECK_EXE, GetParam()); }
+TEST_P(ReportName, Runs) { check_case(kDicheck, GetParam()); }
+class ReportNameWine : public testing::TestWithParam<Case> {};
+TEST_P(ReportNameWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
 
 Case name_case(const std::string &test_name, const std::string &file, const std::string &shown) {
   return Case{test_name, {file}, {{file, "＊\n（x）\n"}}, undefined("x", shown, "ランダムトーク", 1), "", 0};
 }
 
-INSTANTIATE_TEST_SUITE_P(Dicheck, ReportName, testing::Values(
+const std::vector<Case> kReportNameCases = {
   name_case("CutAfterMaster", "g/ghost/master/a.txt", "a.txt"),
   name_case("SubfolderKept", "g/ghost/master/sub/a.txt", "sub/a.txt"),
   name_case("DoubledSeparators", "g//ghost//master//a.txt", "a.txt"),
@@ -335,33 +374,72 @@ INSTANTIATE_TEST_SUITE_P(Dicheck, ReportName, testing::Values(
   name_case("NoSeparatorInFront", "ghost/master/a.txt", "ghost/master/a.txt"),
   name_case("CaseSensitive", "g/Ghost/master/a.txt", "g/Ghost/master/a.txt"),
   name_case("OtherSeparatorNeverCut", "g\\ghost\\master\\a.txt", "g\\ghost\\master\\a.txt")
-), case_name);
+};
+INSTANTIATE_TEST_SUITE_P(Dicheck, ReportName, testing::ValuesIn(kReportNameCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, ReportNameWine, testing::ValuesIn(kReportNameCases), case_name);
 
 // ---------------------------------------------------------------------------
-// The Windows configuration: CP932 and CR LF, nothing else
+// The example ghost, run as its script shows: CP932 with CR LF, UTF-8, a
+// syntax error and a missing file
+
+const std::string kSampleMaster = "sample/ghost/master/";
+const Case kExampleRun{"",
+                       {"-r", kSampleMaster + "replace.txt", kSampleMaster + "dic_talk.txt", kSampleMaster + "dic_words.txt",
+                        kSampleMaster + "dic_menu.txt", kSampleMaster + "dic_missing.txt"},
+                       {},
+                       syntax_error(kSampleMaster + "dic_menu.txt", 3, 13) + not_found(kSampleMaster + "dic_missing.txt") +
+                           unused("起動済み", "dic_talk.txt", "OnBoot", 2) +
+                           undefined("天気", "dic_talk.txt", "ランダムトーク", 1),
+                       "", 0};
+TEST(DicheckExample, ReportsAsDocumented) { check_case(kDicheck, kExampleRun, EXAMPLES_DIR); }
+TEST(DicheckExampleWine, ReportsAsDocumented) { check_case(kDicheckExe, on_windows(kExampleRun), EXAMPLES_DIR); }
+
+// ---------------------------------------------------------------------------
+// The Windows configuration and dicheck.exe: CP932 and CR LF, nothing else
 
 class WindowsConfig : public testing::TestWithParam<Case> {};
-TEST_P(WindowsConfig, Runs) {
-  if (std::string(DICHECK_WINDOWS_EXE).empty()) GTEST_SKIP() << "no Windows configuration built";
-  check_case(DICHECK_WINDOWS_EXE, GetParam());
-}
+TEST_P(WindowsConfig, Runs) { check_case(kWindowsConfig, GetParam()); }
+class WindowsWine : public testing::TestWithParam<Case> {};
+TEST_P(WindowsWine, Runs) { check_case(kDicheckExe, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Dicheck, WindowsConfig, testing::Values(
+const std::vector<Case> kWindowsCases = {
   Case{"ThreeLinesCp932CrLf", {"missing.txt", "a.txt"}, {{"a.txt", "＊挨拶\n（未定義）\n＄表＝1\n"}},
        "not found:\tmissing.txt\r\n"
        "undefined variable:\t\x96\xa2\x92\xe8\x8b\x60\tat\ta.txt\t\x88\xa5\x8e\x41\t1\x8d\x73\x96\xda\r\n"
        "unused variable:\t\x95\x5c\tat\ta.txt\t\x88\xa5\x8e\x41\t2\x8d\x73\x96\xda\r\n",
        "", 0},
   Case{"NothingFound", {"a.txt"}, {{"a.txt", "＊\n"}}, "", "", 0},
+  Case{"UsageErrorLineEnds", {}, {}, "",
+       "Usage: dicheck [-r <r>] [-h] <input> [<input>] ...\r\n\r\nError: missing argument 'input'\r\n", 1}
+};
+INSTANTIATE_TEST_SUITE_P(Dicheck, WindowsConfig, testing::ValuesIn(kWindowsCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, WindowsWine, testing::ValuesIn(kWindowsCases), case_name);
+
+// On Linux a file name may hold a backslash, and a word reaches the program
+// as its bytes.
+INSTANTIATE_TEST_SUITE_P(OnLinux, WindowsConfig, testing::Values(
   Case{"CutsAtBackslashes", {"g\\ghost\\master\\a.txt", "g/ghost/master/a.txt"},
        {{"g\\ghost\\master\\a.txt", "＊\n（x）\n"}, {"g/ghost/master/a.txt", "＊\n（y）\n"}},
        "undefined variable:\tx\tat\ta.txt\t\x83\x89\x83\x93\x83\x5f\x83\x80\x83\x67\x81\x5b\x83\x4e\t1\x8d\x73\x96\xda\r\n"
        "undefined variable:\ty\tat\tg/ghost/master/a.txt\t\x83\x89\x83\x93\x83\x5f\x83\x80\x83\x67\x81\x5b\x83\x4e\t1\x8d\x73\x96\xda\r\n",
        "", 0},
   // A name in the system code page is no UTF-8: the report goes out unconverted.
-  Case{"UnconvertibleReportAsIs", {"\x95\x5c.txt"}, {}, "not found:\t\x95\x5c.txt\r\n", "", 0},
-  Case{"UsageErrorLineEnds", {}, {}, "",
-       "Usage: dicheck [-r <r>] [-h] <input> [<input>] ...\r\n\r\nError: missing argument 'input'\r\n", 1}
+  Case{"UnconvertibleReportAsIs", {"\x95\x5c.txt"}, {}, "not found:\t\x95\x5c.txt\r\n", "", 0}
+), case_name);
+
+// Under Wine a word given in UTF-8 reaches the program in the system code
+// page, CP932, and the program opens files by names in that code page. Such
+// a name in a report line makes the report no UTF-8: it goes out
+// unconverted, the name in CP932 and the rest in UTF-8.
+INSTANTIATE_TEST_SUITE_P(UnderWine, WindowsWine, testing::Values(
+  Case{"Cp932NamesReportedUnconverted", {"表.txt", "壊れ.txt", "話.txt"},
+       {{"壊れ.txt", "＊a＊b\n"}, {"話.txt", "＊\n（x）\n"}},
+       "not found:\t\x95\x5c.txt\r\n"
+       "syntax error:\t\x89\xf3\x82\xea.txt\tbefore\tline\t1\tcol\t8\r\n"
+       "undefined variable:\tx\tat\t\x98\x62.txt\tランダムトーク\t1行目\r\n",
+       "", 0},
+  Case{"Cp932FolderCut", {"日本\\ghost\\master\\a.txt"}, {{"日本/ghost/master/a.txt", "＊\n（x）\n"}},
+       windows_text(undefined("x", "a.txt", "ランダムトーク", 1)), "", 0}
 ), case_name);
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "process.h"
+#include "program.h"
+#include "windows_text.h"
 
 namespace fs = std::filesystem;
 
@@ -47,9 +49,16 @@ class TempFolder {
   fs::path path_;
 };
 
-ProcessResult run_dicheck(std::vector<std::string> args) {
-  args.insert(args.begin(), DICHECK_EXE);
-  return run_process(args, kEnv);
+const Program kDicheck{DICHECK_EXE};
+// Wine's current drive is the Linux root, so absolute Linux names given to
+// dicheck.exe name the same files.
+const Program kDicheckExe{DICHECK_WINE_EXE, WINE_RUN};
+
+ProcessResult run_dicheck(std::vector<std::string> args) { return run_process(kDicheck.command(args), kEnv); }
+
+// `text` as `program` writes it.
+std::string written_by(const Program &program, const std::string &text) {
+  return program.wine_run.empty() ? text : windows_text(text);
 }
 
 // A ghost's dictionary of about `bytes` bytes, in UTF-8 (its first character
@@ -67,51 +76,66 @@ std::string large_dictionary(size_t bytes) {
   return text;
 }
 
-std::string first_line(const std::string &text) { return text.substr(0, text.find('\n')); }
+// The first line with its line end; empty when no line has ended.
+std::string first_line(const std::string &text) { return text.substr(0, text.find('\n') + 1); }
 
 bool ends_with(const std::string &text, const std::string &tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Opens a FIFO for writing once its reader has opened it, or fails after
-// the timeout: the FIFO is an input file, so dicheck opens it from inside
-// its run, which proves that the run's SIGINT handling is armed.
-int open_fifo_writer(const std::string &path, std::chrono::seconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) return fd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Tells when a file is opened, by any process: the file is an input, so
+// dicheck opens it from inside its run, which proves that the run's SIGINT
+// handling is armed. (Under Wine the server may be the one that opens it.)
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string &path) : fd_(inotify_init1(IN_CLOEXEC)) {
+    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN) < 0) {
+      close(fd_);
+      fd_ = -1;
+    }
   }
-  return -1;
-}
+  ~OpenWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  // True once the file has been opened, false when the timeout passed first.
+  bool wait(std::chrono::seconds timeout) {
+    pollfd watch{fd_, POLLIN, 0};
+    return fd_ >= 0 && poll(&watch, 1, static_cast<int>(timeout.count() * 1000)) == 1;
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
-TEST(Robustness, InterruptDuringLongRunEndsWithTraceback) {
+void interrupt_during_long_run(const Program &program) {
+  if (!program.built()) GTEST_SKIP() << "not built";
   TempFolder folder;
-  const std::string sync = folder.file("first.txt");
-  ASSERT_EQ(mkfifo(sync.c_str(), 0600), 0);
+  const std::string first = folder.write("first.txt", "＊\n");
   const std::string large = folder.write("large.txt", large_dictionary(2 << 20));
   // 40 x 2 MB keeps the run busy for far longer than the test waits.
-  std::vector<std::string> argv = {DICHECK_EXE, sync};
-  for (int i = 0; i < 40; i++) argv.push_back(large);
+  std::vector<std::string> args = {first};
+  for (int i = 0; i < 40; i++) args.push_back(large);
 
-  Process process(argv, kEnv);
-  int fifo = open_fifo_writer(sync, std::chrono::seconds(120));
-  ASSERT_GE(fifo, 0) << "dicheck never opened its first input";
-  ASSERT_EQ(write(fifo, "＊\n", 4), 4);
-  close(fifo);
+  OpenWatch opened(first);
+  Process process(program.command(args), kEnv);
+  ASSERT_TRUE(opened.wait(std::chrono::seconds(120))) << "dicheck never opened its first input";
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(kill(process.pid(), SIGINT), 0);
   ProcessResult result = process.finish();
 
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(ends_with(first_line(result.err), "interrupted!")) << result.err;
-  EXPECT_NE(result.err.find("\nstack traceback:\n"), std::string::npos) << result.err;
+  EXPECT_TRUE(ends_with(first_line(result.err), written_by(program, "interrupted!\n"))) << result.err;
+  EXPECT_NE(result.err.find(written_by(program, "\nstack traceback:\n")), std::string::npos) << result.err;
   EXPECT_EQ(result.out, "");
 }
+
+TEST(Robustness, InterruptDuringLongRunEndsWithTraceback) { interrupt_during_long_run(kDicheck); }
+// Wine turns SIGINT into the console's Ctrl+C event, which the runtime
+// library hands to the program's SIGINT handler.
+TEST(RobustnessWine, InterruptDuringLongRunEndsWithTraceback) { interrupt_during_long_run(kDicheckExe); }
 
 // Inputs that cannot be read, or hold nothing or noise, each give one report
 // line (or none), and the files after them are still checked.
@@ -151,22 +175,28 @@ TEST(Robustness, UnusableInputsAreReportedAndTheRunGoesOn) {
 
 // The grammar recurses once per open parenthesis; the matcher bounds that
 // depth with an error of its own, which ends the run cleanly.
-TEST(Robustness, DeepNestingEndsWithMatcherError) {
+void deep_nesting(const Program &program) {
+  if (!program.built()) GTEST_SKIP() << "not built";
   TempFolder folder;
   std::string text = "＊\n";
   for (int i = 0; i < 100000; i++) text += "（";
   text += "\n";
-  ProcessResult result = run_dicheck({folder.write("nested.txt", text)});
+  ProcessResult result = run_process(program.command({folder.write("nested.txt", text)}), kEnv);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("backtrack stack overflow (current limit is 400)"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("\nstack traceback:\n"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(written_by(program, "\nstack traceback:\n")), std::string::npos) << result.err;
   EXPECT_EQ(result.out, "");
 }
 
+TEST(Robustness, DeepNestingEndsWithMatcherError) { deep_nesting(kDicheck); }
+// The same on the main thread's stack of a Windows program.
+TEST(RobustnessWine, DeepNestingEndsWithMatcherError) { deep_nesting(kDicheckExe); }
+
 // One line of 50 MB is read as one text line: no stack or size limit stops
 // it, and the reference at its end is still found.
-TEST(Robustness, HugeSingleLineIsChecked) {
+void huge_single_line(const Program &program) {
+  if (!program.built()) GTEST_SKIP() << "not built";
   TempFolder folder;
   const std::string path = folder.file("long.txt");
   {
@@ -176,11 +206,14 @@ TEST(Robustness, HugeSingleLineIsChecked) {
     for (int i = 0; i < 50; i++) file << chunk;
     file << "（未定義）";
   }
-  ProcessResult result = run_dicheck({path});
+  ProcessResult result = run_process(program.command({path}), kEnv);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.status, 0) << result.err.substr(0, 2000);
-  EXPECT_EQ(result.out, "undefined variable:\t未定義\tat\t" + path + "\tランダムトーク\t1行目\n");
+  EXPECT_EQ(result.out, written_by(program, "undefined variable:\t未定義\tat\t" + path + "\tランダムトーク\t1行目\n"));
 }
+
+TEST(Robustness, HugeSingleLineIsChecked) { huge_single_line(kDicheck); }
+TEST(RobustnessWine, HugeSingleLineIsChecked) { huge_single_line(kDicheckExe); }
 
 // A rule whose fault only the last file reaches ends the run there, however
 // much of the report has piled up by then: the report is not printed.
@@ -192,7 +225,7 @@ TEST(Robustness, BadRuleLateInALargeRunPrintsNoReport) {
   ProcessResult result = run_dicheck({"-r", rules, large, large, last});
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(ends_with(first_line(result.err), "malformed pattern (missing ']')")) << result.err;
+  EXPECT_TRUE(ends_with(first_line(result.err), "malformed pattern (missing ']')\n")) << result.err;
   EXPECT_NE(result.err.find("\nstack traceback:\n"), std::string::npos) << result.err;
   EXPECT_EQ(result.out, "");
 }
