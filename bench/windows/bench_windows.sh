@@ -11,8 +11,9 @@ folder=$(cd "${2:-$here/../../../shared/corpus}" && pwd)
 runs=${3:-7}
 linux=$build/dicheck
 windows=$build/windows/dicheck.exe
-wine_run=$build/windows/wine-run
-export WINEPREFIX=$build/windows/wineprefix
+# Wine as the build tree's wrapper sets it up, without the wrapper's own
+# start-up work, which a persistent server makes needless.
+export WINEPREFIX=$build/windows/wineprefix WINEDEBUG=-all LC_ALL=ja_JP.UTF-8
 export LUA_CPATH_5_4="$build/lua/?.so"
 
 cd "$folder"
@@ -24,7 +25,7 @@ trap 'rm -f "$empty"; wineserver -k 2>/dev/null || true' EXIT
 
 # A server that stays up between runs, as on a Windows machine the system is.
 wineserver -p
-"$wine_run" "$windows" "$empty" >/dev/null
+wine "$windows" "$empty" >/dev/null
 
 now() { date +%s%N; }
 # best_pair <linux command...> -- <windows command...>: runs them in turns,
@@ -44,9 +45,9 @@ best_pair() {
   done
 }
 
-best_pair "$linux" "$empty" -- "$wine_run" "$windows" "$empty"
+best_pair "$linux" "$empty" -- wine "$windows" "$empty"
 empty_linux=$linux_ns empty_windows=$windows_ns
-best_pair "$linux" "${files[@]}" -- "$wine_run" "$windows" "${windows_files[@]}"
+best_pair "$linux" "${files[@]}" -- wine "$windows" "${windows_files[@]}"
 
 awk -v files="${#files[@]}" -v bytes="$bytes" -v runs="$runs" -v l="$linux_ns" -v w="$windows_ns" \
     -v el="$empty_linux" -v ew="$empty_windows" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {

@@ -1,9 +1,9 @@
 #include "program.h"
 
-#include "wine.h"
-
 std::vector<std::string> Program::command(const std::vector<std::string> &words) const {
-  std::vector<std::string> argv{path};
+  std::vector<std::string> argv;
+  if (!wine_run.empty()) argv.push_back(wine_run);
+  argv.push_back(path);
   argv.insert(argv.end(), words.begin(), words.end());
-  return wine_run.empty() ? argv : under_wine(wine_run, argv);
+  return argv;
 }
