@@ -4,6 +4,7 @@
 #include "compiler.h"
 
 #include "analysis.h"
+#include "guard_tables.h"
 #include "stack_guard.h"
 
 #include <cstdlib>
@@ -35,6 +36,7 @@ class Compiler {
       code_[f.at].arg = rule_address_.at(f.rule);
       if (f.reference && code_[final_target(f.at + 1)].op == Op::Ret) code_[f.at].op = Op::Jmp;
     }
+    fold_guard_chains(code_);
     size_t bytes = sizeof(Program) + code_.size() * sizeof(Instr);
     auto* program = static_cast<Program*>(std::malloc(bytes));
     if (!program) return nullptr;

@@ -1,0 +1,105 @@
+// Guards, jumps and their tests only read the next byte, so where a chain of
+// them leads depends on that byte alone and can be looked up at once. Real
+// text meets long chains at every character (is it an escape, a delimiter, a
+// line end, ASCII or a multi-byte lead?), so this removes most of the steps
+// spent per character.
+#include "guard_tables.h"
+
+#include <cstring>
+
+namespace lpl {
+
+namespace {
+
+constexpr int kMaxChain = 64;      // longer chains (or loops of jumps) stay as they are
+constexpr int kWorthFolding = 3;   // steps the chain takes for some byte
+
+int instr_slots(const Instr& i) {
+  switch (i.op) {
+    case Op::Set: case Op::TestSet: case Op::Span: return 1 + kSetSlots;
+    case Op::String: return 1 + string_slots(i.len);
+    default: return 1;
+  }
+}
+
+bool is_guard(Op op) { return op == Op::TestAny || op == Op::TestChar || op == Op::TestSet; }
+
+// Follows the chain from `at` for byte c. Returns the encoded entry
+// (place * 2 + consumed) and stores the number of steps, or -1 when the chain
+// is too long.
+int32_t follow_chain(const std::vector<Instr>& code, int32_t at, int c, int* steps) {
+  bool end = c == kEndOfSubject;
+  for (int n = 0; n <= kMaxChain; n++) {
+    const Instr& i = code[at];
+    *steps = n;
+    switch (i.op) {
+      case Op::Jmp:
+        at = i.arg;
+        continue;
+      case Op::TestAny:
+        at = !end ? at + 1 : i.arg;
+        continue;
+      case Op::TestChar:
+        at = !end && c == i.aux ? at + 1 : i.arg;
+        continue;
+      case Op::TestSet:
+        at = !end && set_after(&i).has((unsigned char)c) ? at + 1 + kSetSlots : i.arg;
+        continue;
+      case Op::Any:
+        if (!end) return (at + 1) * 2 + 1;
+        return at * 2;
+      case Op::Char:
+        if (!end && c == i.aux) return (at + 1) * 2 + 1;
+        return at * 2;
+      case Op::Set:
+        if (!end && set_after(&i).has((unsigned char)c)) return (at + 1 + kSetSlots) * 2 + 1;
+        return at * 2;
+      default:
+        return at * 2;
+    }
+  }
+  *steps = -1;
+  return -1;
+}
+
+}  // namespace
+
+void fold_guard_chains(std::vector<Instr>& code) {
+  const int32_t code_size = int32_t(code.size());
+  struct Folded {
+    int32_t guard;
+    std::vector<uint8_t> classes;   // per byte (and end of subject): index into entries
+    std::vector<int32_t> entries;   // the distinct outcomes
+  };
+  std::vector<Folded> folded;
+  for (int32_t at = 0; at < code_size; at += instr_slots(code[at])) {
+    if (!is_guard(code[at].op)) continue;
+    Folded f{at, std::vector<uint8_t>(kTableEntries), {}};
+    int longest = 0;
+    bool usable = true;
+    for (int c = 0; c < kTableEntries && usable; c++) {
+      int steps;
+      int32_t entry = follow_chain(code, at, c, &steps);
+      size_t k = 0;
+      while (k < f.entries.size() && f.entries[k] != entry) k++;
+      if (k == f.entries.size()) f.entries.push_back(entry);
+      usable = steps >= 0 && k < 256;
+      f.classes[c] = uint8_t(k);
+      if (steps > longest) longest = steps;
+    }
+    if (usable && longest >= kWorthFolding) folded.push_back(std::move(f));
+  }
+  // The chains were followed over the original code; now the guards change.
+  for (const Folded& f : folded) {
+    size_t bytes = kTableEntriesOffset + f.entries.size() * sizeof(int32_t);
+    int32_t table = int32_t(code.size());
+    code.resize(code.size() + (bytes + sizeof(Instr) - 1) / sizeof(Instr));
+    auto* base = reinterpret_cast<unsigned char*>(&code[table]);
+    std::memcpy(base, f.classes.data(), f.classes.size());
+    std::memcpy(base + kTableEntriesOffset, f.entries.data(), f.entries.size() * sizeof(int32_t));
+    code[f.guard].op = Op::Dispatch;
+    code[f.guard].arg = table;
+  }
+}
+
+}  // namespace lpl
