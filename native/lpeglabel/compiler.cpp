@@ -36,11 +36,16 @@ class Compiler {
       code_[f.at].arg = rule_address_.at(f.rule);
       if (f.reference && code_[final_target(f.at + 1)].op == Op::Ret) code_[f.at].op = Op::Jmp;
     }
-    fold_guard_chains(code_);
-    size_t bytes = sizeof(Program) + code_.size() * sizeof(Instr);
-    auto* program = static_cast<Program*>(std::malloc(bytes));
+    GuardTables folded = fold_guard_chains(code_);
+    size_t slots = code_.size() + folded.tables.size();
+    auto* program = static_cast<Program*>(std::malloc(sizeof(Program) + slots * sizeof(Instr)));
     if (!program) return nullptr;
     std::memcpy(program->code, code_.data(), code_.size() * sizeof(Instr));
+    std::memcpy(program->code + code_.size(), folded.tables.data(), folded.tables.size() * sizeof(Instr));
+    for (const GuardTables::Guard& g : folded.guards) {
+      program->code[g.at].op = Op::Dispatch;
+      program->code[g.at].arg = g.table;
+    }
     return program;
   }
 

@@ -64,42 +64,36 @@ int32_t follow_chain(const std::vector<Instr>& code, int32_t at, int c, int* ste
 
 }  // namespace
 
-void fold_guard_chains(std::vector<Instr>& code) {
+GuardTables fold_guard_chains(const std::vector<Instr>& code) {
+  GuardTables folded;
   const int32_t code_size = int32_t(code.size());
-  struct Folded {
-    int32_t guard;
-    std::vector<uint8_t> classes;   // per byte (and end of subject): index into entries
-    std::vector<int32_t> entries;   // the distinct outcomes
-  };
-  std::vector<Folded> folded;
+  uint8_t classes[kTableEntries];  // per byte (and end of subject): index into entries
+  std::vector<int32_t> entries;    // the distinct outcomes
   for (int32_t at = 0; at < code_size; at += instr_slots(code[at])) {
     if (!is_guard(code[at].op)) continue;
-    Folded f{at, std::vector<uint8_t>(kTableEntries), {}};
+    entries.clear();
     int longest = 0;
     bool usable = true;
     for (int c = 0; c < kTableEntries && usable; c++) {
       int steps;
       int32_t entry = follow_chain(code, at, c, &steps);
       size_t k = 0;
-      while (k < f.entries.size() && f.entries[k] != entry) k++;
-      if (k == f.entries.size()) f.entries.push_back(entry);
+      while (k < entries.size() && entries[k] != entry) k++;
+      if (k == entries.size()) entries.push_back(entry);
       usable = steps >= 0 && k < 256;
-      f.classes[c] = uint8_t(k);
+      classes[c] = uint8_t(k);
       if (steps > longest) longest = steps;
     }
-    if (usable && longest >= kWorthFolding) folded.push_back(std::move(f));
+    if (!usable || longest < kWorthFolding) continue;
+    size_t bytes = kTableEntriesOffset + entries.size() * sizeof(int32_t);
+    size_t table = folded.tables.size();
+    folded.tables.resize(table + (bytes + sizeof(Instr) - 1) / sizeof(Instr));
+    auto* base = reinterpret_cast<unsigned char*>(&folded.tables[table]);
+    std::memcpy(base, classes, sizeof classes);
+    std::memcpy(base + kTableEntriesOffset, entries.data(), entries.size() * sizeof(int32_t));
+    folded.guards.push_back({at, code_size + int32_t(table)});
   }
-  // The chains were followed over the original code; now the guards change.
-  for (const Folded& f : folded) {
-    size_t bytes = kTableEntriesOffset + f.entries.size() * sizeof(int32_t);
-    int32_t table = int32_t(code.size());
-    code.resize(code.size() + (bytes + sizeof(Instr) - 1) / sizeof(Instr));
-    auto* base = reinterpret_cast<unsigned char*>(&code[table]);
-    std::memcpy(base, f.classes.data(), f.classes.size());
-    std::memcpy(base + kTableEntriesOffset, f.entries.data(), f.entries.size() * sizeof(int32_t));
-    code[f.guard].op = Op::Dispatch;
-    code[f.guard].arg = table;
-  }
+  return folded;
 }
 
 }  // namespace lpl
