@@ -62,6 +62,47 @@ int32_t follow_chain(const std::vector<Instr>& code, int32_t at, int c, int* ste
   return -1;
 }
 
+// Marks the places that some step other than a guard or a jump leads to:
+// only chains that start there need a table of their own, the places inside
+// a chain are covered by the table of its start.
+std::vector<bool> chain_starts(const std::vector<Instr>& code) {
+  const int32_t size = int32_t(code.size());
+  std::vector<bool> entered(code.size() + 2, false);
+  std::vector<int32_t> jumps;  // Jmp steps entered from outside a chain
+  auto enter = [&](int32_t at) {
+    if (at < size && !entered[at] && code[at].op == Op::Jmp) jumps.push_back(at);
+    entered[at] = true;
+  };
+  enter(0);
+  for (int32_t at = 0; at < size; at += instr_slots(code[at])) {
+    const Instr& i = code[at];
+    if (is_guard(i.op) || i.op == Op::Jmp) continue;
+    switch (i.op) {
+      case Op::Choice: case Op::PredChoice: case Op::Call:
+        enter(i.arg);
+        enter(at + 1);
+        break;
+      case Op::Commit: case Op::PartialCommit: case Op::BackCommit:
+        enter(i.arg);
+        break;
+      case Op::ThrowRec:
+        enter(i.arg);
+        enter(at + 2);  // where the recovery rule returns to
+        break;
+      case Op::End: case Op::Ret: case Op::FailTwice: case Op::Fail: case Op::Throw:
+        break;
+      default:
+        enter(at + instr_slots(i));
+    }
+  }
+  while (!jumps.empty()) {
+    int32_t at = jumps.back();
+    jumps.pop_back();
+    enter(code[at].arg);
+  }
+  return entered;
+}
+
 }  // namespace
 
 GuardTables fold_guard_chains(const std::vector<Instr>& code) {
@@ -69,8 +110,9 @@ GuardTables fold_guard_chains(const std::vector<Instr>& code) {
   const int32_t code_size = int32_t(code.size());
   uint8_t classes[kTableEntries];  // per byte (and end of subject): index into entries
   std::vector<int32_t> entries;    // the distinct outcomes
+  std::vector<bool> starts = chain_starts(code);
   for (int32_t at = 0; at < code_size; at += instr_slots(code[at])) {
-    if (!is_guard(code[at].op)) continue;
+    if (!is_guard(code[at].op) || !starts[at]) continue;
     entries.clear();
     int longest = 0;
     bool usable = true;
