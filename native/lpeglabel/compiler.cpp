@@ -41,7 +41,8 @@ class Compiler {
     auto* program = static_cast<Program*>(std::malloc(sizeof(Program) + slots * sizeof(Instr)));
     if (!program) return nullptr;
     std::memcpy(program->code, code_.data(), code_.size() * sizeof(Instr));
-    std::memcpy(program->code + code_.size(), folded.tables.data(), folded.tables.size() * sizeof(Instr));
+    if (!folded.tables.empty())
+      std::memcpy(program->code + code_.size(), folded.tables.data(), folded.tables.size() * sizeof(Instr));
     for (const GuardTables::Guard& g : folded.guards) {
       program->code[g.at].op = Op::Dispatch;
       program->code[g.at].arg = g.table;
