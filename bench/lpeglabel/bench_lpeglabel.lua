@@ -3,15 +3,30 @@
 --   LUA_CPATH_5_4='<build>/lua/?.so;;' lua5.4 bench_lpeglabel.lua [rounds]
 -- Both modules register the metatable "lpeg-pattern", so each runs in its own
 -- lua5.4 process (this script with --worker MODULE); the parent prints the
--- table. Lower ratios are better; the target is at most 1.0 for every case.
+-- table. Lower ratios are better; the target is at most 1.0 for every case,
+-- and at most 0.6 for the real dictionaries. Results are compared in full.
 -- LPEGLABEL_BENCH_ONLY=<Lua pattern> keeps only the cases whose name matches.
+-- The real dictionaries of ../shared/corpus (beside the work tree; another
+-- folder with LPEGLABEL_BENCH_CORPUS) make one more case when they are there.
 local rounds = tonumber(arg[1]) or 5
 local worker = arg[2] == "--worker" and arg[3]
+local here = arg[0]:match("^(.*)/") or "."
+
+local function shell_quote(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+
+local function read_file(path)
+  local file = assert(io.open(path, "rb"))
+  local content = file:read("a")
+  file:close()
+  return content
+end
 
 if not worker then
   local script = arg[0]
+  local corpus_texts = dofile(here .. "/corpus_texts.lua")(here, shell_quote)
   local function run_worker(module)
-    local cmd = string.format("lua5.4 %q %d --worker %s", script, rounds, module)
+    local cmd = string.format("lua5.4 %s %d --worker %s %s", shell_quote(script), rounds, module,
+      corpus_texts and shell_quote(corpus_texts.file) or "")
     local pipe = assert(io.popen(cmd))
     local rows = {}
     for line in pipe:lines() do
@@ -22,10 +37,19 @@ if not worker then
     return rows
   end
   local ours, lpeg = run_worker("lpeglabel"), run_worker("lpeg")
+  if corpus_texts then
+    os.remove(corpus_texts.file)
+    print(corpus_texts.description)
+  else
+    print("no corpus folder: the case of the real dictionaries is skipped")
+  end
   print(string.format("%-44s %10s %10s %7s", "case", "ours (s)", "lpeg (s)", "ratio"))
   for i, o in ipairs(ours) do
     local l = lpeg[i]
-    local note = o.digest == l.digest and "" or "   (results differ!)"
+    local same = read_file(o.digest) == read_file(l.digest)
+    os.remove(o.digest)
+    os.remove(l.digest)
+    local note = same and "" or "   (results differ!)"
     print(string.format("%-44s %10.4f %10.4f %7.2f%s", o.name, o.time, l.time, o.time / l.time, note))
   end
   return
@@ -128,7 +152,6 @@ case("records with Ct/Cg, 3 MB dictionary text", record_grammar, dict)
 -- (from its "Dictionary grammar" heading to its error table). Plain LPeg has
 -- no throw; a failing pattern stands in, which this subject never reaches.
 local function product_grammar(m)
-  local here = arg[0]:match("^(.*)/") or "."
   local file = io.open(here .. "/../../modules/dicheck.lua")
   if not file then return nil end
   local body = file:read("a"):match("\n(%-%- Dictionary grammar.-)\nlocal Error = {")
@@ -141,11 +164,15 @@ local function product_grammar(m)
 end
 if product_grammar(m) then
   case("dicheck's grammar, 3 MB dictionary text", product_grammar, dict)
+  if arg[4] then
+    case("dicheck's grammar, corpus texts", product_grammar, dofile(arg[4]))
+  end
 end
 
 local function clock(f)
   local best = math.huge
   for _ = 1, rounds do
+    collectgarbage("collect")  -- each round starts from the same heap
     local t0 = os.clock()
     f()
     local t = os.clock() - t0
@@ -154,26 +181,52 @@ local function clock(f)
   return best
 end
 
--- A short description of a result, compared between the two modules.
-local function digest(v)
-  if type(v) ~= "table" then return tostring(v) end
-  local items, fields = 0, 0
-  local function walk(t)
-    for k, x in pairs(t) do
-      if math.type(k) == "integer" then items = items + 1 else fields = fields + 1 end
-      if type(x) == "table" then walk(x) end
+-- The results written out in full, with table keys in a fixed order, into a
+-- temporary file whose name is returned: the parent compares the two files.
+local function digest(results)
+  local out = {}
+  local function write(v)
+    if type(v) ~= "table" then
+      out[#out + 1] = type(v) == "string" and string.format("%q", v) or tostring(v)
+      return
     end
+    local keys = {}
+    for k in pairs(v) do keys[#keys + 1] = k end
+    table.sort(keys, function(a, b)
+      if type(a) ~= type(b) then return type(a) == "number" end
+      return a < b
+    end)
+    out[#out + 1] = "{"
+    for _, k in ipairs(keys) do
+      out[#out + 1] = tostring(k) .. "="
+      write(v[k])
+      out[#out + 1] = ","
+    end
+    out[#out + 1] = "}"
   end
-  walk(v)
-  return string.format("table:%d:%d", items, fields)
+  for _, r in ipairs(results) do
+    write(r)
+    out[#out + 1] = "\n"
+  end
+  local name = os.tmpname()
+  local file = assert(io.open(name, "wb"))
+  file:write(table.concat(out))
+  file:close()
+  return name
 end
 
 local only = os.getenv("LPEGLABEL_BENCH_ONLY")
 for _, c in ipairs(cases) do
   if only and not c.name:match(only) then goto next end
   local p = c.build(m)
-  local result = digest(m.match(p, c.subject))
-  local t = clock(function() m.match(p, c.subject) end)
-  print(string.format("%s\t%.6f\t%s", c.name, t, result))
+  local subjects = type(c.subject) == "table" and c.subject or { c.subject }
+  local results = {}
+  for i, subject in ipairs(subjects) do results[i] = m.match(p, subject) end
+  local written = digest(results)
+  results = nil
+  local t = clock(function()
+    for _, subject in ipairs(subjects) do m.match(p, subject) end
+  end)
+  print(string.format("%s\t%.6f\t%s", c.name, t, written))
   ::next::
 end

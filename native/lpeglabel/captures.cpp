@@ -78,7 +78,7 @@ void push_table(CaptureCursor& cc, const Capture* table, int depth) {
   while (cc.cur->kind != kCapClose) {
     const Capture* c = cc.cur;
     if (c->kind == uint8_t(CapKind::Group) && c->key != 0) {
-      if (depth > kMaxDepth) luaL_error(L, "subcapture nesting too deep");
+      // The group itself is no level: only the captures inside it count.
       lua_rawgeti(L, cc.keytable, c->key);
       int n = push_group_values(cc, c, depth);
       if (n > 1) lua_pop(L, n - 1);

@@ -4,6 +4,7 @@
 #include "compiler.h"
 
 #include "analysis.h"
+#include "guard_tables.h"
 #include "stack_guard.h"
 
 #include <cstdlib>
@@ -35,10 +36,17 @@ class Compiler {
       code_[f.at].arg = rule_address_.at(f.rule);
       if (f.reference && code_[final_target(f.at + 1)].op == Op::Ret) code_[f.at].op = Op::Jmp;
     }
-    size_t bytes = sizeof(Program) + code_.size() * sizeof(Instr);
-    auto* program = static_cast<Program*>(std::malloc(bytes));
+    GuardTables folded = fold_guard_chains(code_);
+    size_t slots = code_.size() + folded.tables.size();
+    auto* program = static_cast<Program*>(std::malloc(sizeof(Program) + slots * sizeof(Instr)));
     if (!program) return nullptr;
     std::memcpy(program->code, code_.data(), code_.size() * sizeof(Instr));
+    if (!folded.tables.empty())
+      std::memcpy(program->code + code_.size(), folded.tables.data(), folded.tables.size() * sizeof(Instr));
+    for (const GuardTables::Guard& g : folded.guards) {
+      program->code[g.at].op = Op::Dispatch;
+      program->code[g.at].arg = g.table;
+    }
     return program;
   }
 

@@ -67,89 +67,112 @@ MatchResult run(const Program* program, const char* s, const char* e, const char
     }                                                                              \
   } while (0)
 
+  // With GCC and Clang each step jumps straight to the next one's code
+  // ("threaded" dispatch), which the processor predicts far better than the
+  // one shared jump of a switch.
+#if defined(__GNUC__)
+#define STEP(name) &&step_##name,
+  static void* const steps[] = {LPL_OPS(STEP)};
+#undef STEP
+#define CASE(name) case Op::name: step_##name:
+#define NEXT goto *steps[int(pc->op)]
+#else
+#define CASE(name) case Op::name:
+#define NEXT continue
+#endif
+
   for (;;) {
     switch (pc->op) {
-      case Op::End:
+      CASE(End)
         return {Outcome::Success, pos, far, 0, ncaps};
-      case Op::Any:
-        if (pos < e) { pos++; pc++; continue; }
+      CASE(Any)
+        if (pos < e) { pos++; pc++; NEXT; }
         goto fail;
-      case Op::Char:
-        if (pos < e && (unsigned char)*pos == pc->aux) { pos++; pc++; continue; }
+      CASE(Char)
+        if (pos < e && (unsigned char)*pos == pc->aux) { pos++; pc++; NEXT; }
         goto fail;
-      case Op::String: {
+      CASE(String) {
         size_t n = pc->len;
         const char* bytes = reinterpret_cast<const char*>(pc + 1);
         size_t avail = size_t(e - pos);
         size_t limit = n < avail ? n : avail;
         size_t k = 0;
         while (k < limit && pos[k] == bytes[k]) k++;
-        if (k == n) { pos += n; pc += 1 + string_slots(int(n)); continue; }
+        if (k == n) { pos += n; pc += 1 + string_slots(int(n)); NEXT; }
         pos += k;
         goto fail;
       }
-      case Op::Set:
-        if (pos < e && in_set(pc, (unsigned char)*pos)) { pos++; pc += 1 + kSetSlots; continue; }
+      CASE(Set)
+        if (pos < e && in_set(pc, (unsigned char)*pos)) { pos++; pc += 1 + kSetSlots; NEXT; }
         goto fail;
-      case Op::TestAny:
+      CASE(Dispatch) {
+        const auto* table = reinterpret_cast<const unsigned char*>(code + pc->arg);
+        int32_t entry;
+        std::memcpy(&entry, table + kTableEntriesOffset +
+                                sizeof(int32_t) * table[pos < e ? (unsigned char)*pos : kEndOfSubject], sizeof entry);
+        pos += entry & 1;
+        pc = code + (entry >> 1);
+        NEXT;
+      }
+      CASE(TestAny)
         pc = pos < e ? pc + 1 : code + pc->arg;
-        continue;
-      case Op::TestChar:
+        NEXT;
+      CASE(TestChar)
         pc = (pos < e && (unsigned char)*pos == pc->aux) ? pc + 1 : code + pc->arg;
-        continue;
-      case Op::TestSet:
+        NEXT;
+      CASE(TestSet)
         pc = (pos < e && in_set(pc, (unsigned char)*pos)) ? pc + 1 + kSetSlots : code + pc->arg;
-        continue;
-      case Op::Span: {
+        NEXT;
+      CASE(Span) {
         const CharSet& set = set_after(pc);
         while (pos < e && set.has((unsigned char)*pos)) pos++;
         pc += 1 + kSetSlots;
-        continue;
+        NEXT;
       }
-      case Op::Behind:
+      CASE(Behind)
         if (pos - s < pc->arg) goto fail;
         pos -= pc->arg;
         pc++;
-        continue;
-      case Op::Jmp:
+        NEXT;
+      CASE(Jmp)
         pc = code + pc->arg;
-        continue;
-      case Op::Choice:
+        NEXT;
+      CASE(Choice)
         PUSH_ENTRY(pos, code + pc->arg, kChoice);
         pc++;
-        continue;
-      case Op::PredChoice:
+        NEXT;
+      CASE(PredChoice)
         PUSH_ENTRY(pos, code + pc->arg, kPredicate);
         pc++;
-        continue;
-      case Op::Call:
+        NEXT;
+      CASE(Call)
         PUSH_ENTRY(nullptr, pc + 1, kCall);
         pc = code + pc->arg;
-        continue;
-      case Op::Ret:
+        NEXT;
+      CASE(Ret)
         pc = stack[--top].resume;
-        continue;
-      case Op::Commit:
+        NEXT;
+      CASE(Commit)
         top--;
         pc = code + pc->arg;
-        continue;
-      case Op::PartialCommit:
+        NEXT;
+      CASE(PartialCommit)
         stack[top - 1].pos = pos;
         stack[top - 1].captures = ncaps;
         pc = code + pc->arg;
-        continue;
-      case Op::BackCommit:
+        NEXT;
+      CASE(BackCommit)
         top--;
         pos = stack[top].pos;
         ncaps = stack[top].captures;
         pc = code + pc->arg;
-        continue;
-      case Op::FailTwice:
+        NEXT;
+      CASE(FailTwice)
         top--;
         goto fail;
-      case Op::Fail:
+      CASE(Fail)
         goto fail;
-      case Op::Throw: case Op::ThrowRec: {
+      CASE(Throw) CASE(ThrowRec) {
         int64_t k = top - 1;
         while (k > 0 && stack[k].kind != kPredicate) k--;
         far = pos;
@@ -159,20 +182,20 @@ MatchResult run(const Program* program, const char* s, const char* e, const char
           pos = stack[k].pos;
           ncaps = stack[k].captures;
           pc = stack[k].resume;
-          continue;
+          NEXT;
         }
         if (pc->op == Op::Throw) return {Outcome::Failure, nullptr, far, pc->arg, 0};
         label = pc[1].arg;
         PUSH_ENTRY(nullptr, pc + 2, kCall);
         pc = code + pc->arg;
-        continue;
+        NEXT;
       }
-      case Op::OpenCapture:
+      CASE(OpenCapture)
         NEED_CAPTURE();
         caps[ncaps++] = Capture{pos, pc->arg, 0, pc->aux, 0};
         pc++;
-        continue;
-      case Op::CloseCapture: {
+        NEXT;
+      CASE(CloseCapture) {
         Capture* last = ncaps > 0 ? &caps[ncaps - 1] : nullptr;
         if (last && !last->full && last->kind != kCapClose && pos - last->s <= 0xFFFF) {
           last->len = uint16_t(pos - last->s);  // nothing inside: make it a full capture
@@ -182,13 +205,13 @@ MatchResult run(const Program* program, const char* s, const char* e, const char
           caps[ncaps++] = Capture{pos, 0, 0, kCapClose, 0};
         }
         pc++;
-        continue;
+        NEXT;
       }
-      case Op::FullCapture:
+      CASE(FullCapture)
         NEED_CAPTURE();
         caps[ncaps++] = Capture{pos - pc->len, pc->arg, pc->len, pc->aux, 1};
         pc++;
-        continue;
+        NEXT;
     }
   fail:
     if (pos > far) far = pos;
@@ -202,7 +225,10 @@ MatchResult run(const Program* program, const char* s, const char* e, const char
       pc = entry.resume;
       break;
     }
+    NEXT;
   }
+#undef CASE
+#undef NEXT
 #undef PUSH_ENTRY
 #undef NEED_CAPTURE
 }

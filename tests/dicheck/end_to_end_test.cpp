@@ -394,6 +394,50 @@ const Case kExampleRun{"",
 TEST(DicheckExample, ReportsAsDocumented) { check_case(kDicheck, kExampleRun, EXAMPLES_DIR); }
 TEST(DicheckExampleWine, ReportsAsDocumented) { check_case(kDicheckExe, on_windows(kExampleRun), EXAMPLES_DIR); }
 
+// Nesting limits: where deep references stop, the same depth as LPegLabel 1.6.0
+
+// `depth` opening parentheses around `name`, closed again when `closed`.
+std::string references(int depth, const std::string &name, bool closed = true) {
+  std::string text;
+  for (int i = 0; i < depth; i++) text += "（";
+  text += name;
+  if (closed)
+    for (int i = 0; i < depth; i++) text += "）";
+  return text;
+}
+
+const std::string kTooDeep = "[string \"dicheck\"]:...: subcapture nesting too deep\nstack traceback:\n...";
+const std::string kStackFull =
+    "[string \"dicheck\"]:...: backtrack stack overflow (current limit is 400)\nstack traceback:\n...";
+
+Case nesting_case(const std::string &name, const std::string &text, const std::string &out, const std::string &err) {
+  return Case{name, {"a.txt"}, {{"a.txt", text}}, out, err, err.empty() ? 0 : 1};
+}
+
+class NestingLimit : public testing::TestWithParam<Case> {};
+TEST_P(NestingLimit, Runs) { check_case(kDicheck, GetParam()); }
+class NestingLimitWine : public testing::TestWithParam<Case> {};
+TEST_P(NestingLimitWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+
+// Each shape at the last depth that is checked and the first that ends the run.
+const std::vector<Case> kNestingCases = {
+  nesting_case("BodyLine98", "＊t\n" + references(98, "a") + "\n", undefined("a", "a.txt", "t", 1), ""),
+  nesting_case("BodyLine99", "＊t\n" + references(99, "a") + "\n", "", kTooDeep),
+  nesting_case("WordGroupEntry98", "＠w\n" + references(98, "y") + "\n", "", ""),
+  nesting_case("WordGroupEntry99", "＠w\n" + references(99, "y") + "\n", "", kTooDeep),
+  nesting_case("DeclarationLeft97", "＊t\n＄" + references(97, "x") + "＝1\n", undefined("x", "a.txt", "t", 1), ""),
+  nesting_case("DeclarationLeft98", "＊t\n＄" + references(98, "x") + "＝1\n", "", kTooDeep),
+  nesting_case("DeclarationRight97", "＊t\n＄y＝" + references(97, "x") + "\n",
+               unused("y", "a.txt", "t", 1) + undefined("x", "a.txt", "t", 1), ""),
+  nesting_case("DeclarationRight98", "＊t\n＄y＝" + references(98, "x") + "\n", "", kTooDeep),
+  nesting_case("Condition97", "＊t\t" + references(97, "x") + "＞1\nz\n", undefined("x", "a.txt", "t", 0), ""),
+  nesting_case("Condition98", "＊t\t" + references(98, "x") + "＞1\nz\n", "", kTooDeep),
+  nesting_case("Unclosed131", "＊t\n" + references(131, "a", false) + "\n", unclosed("a.txt", 4, 1), ""),
+  nesting_case("Unclosed132", "＊t\n" + references(132, "a", false) + "\n", "", kStackFull)
+};
+INSTANTIATE_TEST_SUITE_P(Dicheck, NestingLimit, testing::ValuesIn(kNestingCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, NestingLimitWine, testing::ValuesIn(kNestingCases), case_name);
+
 // ---------------------------------------------------------------------------
 // The Windows configuration and dicheck.exe: CP932 and CR LF, nothing else
 

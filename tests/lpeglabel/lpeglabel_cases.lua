@@ -167,6 +167,10 @@ local cases = {
   { "named groups directly in tables do not add a level",
     prelude .. [[local p = nest(function(q) return m.Ct(m.Cg(q, "k")) end, 200, m.C"a")
       return m.match(p, "a") ~= nil]], 'true' },
+  { "a named group without captures in the deepest allowed table is no level",
+    prelude .. [[local ok = pcall(m.match, nest(m.Ct, 201, m.Cg(m.P"a", "k")), "a")
+      return ok, pcall(m.match, nest(m.Ct, 202, m.Cg(m.P"a", "k")), "a")]],
+    'true, false, "subcapture nesting too deep"' },
   { "deep capture nesting from recursion stops with the nesting error",
     prelude .. [[m.setmaxstack(200000)
       local ok, err = pcall(m.match, m.P{"S", S = m.Ct(m.P"(" * m.V"S" * m.P")" + m.P"x")}, ("("):rep(90000) .. "x" .. (")"):rep(90000))
