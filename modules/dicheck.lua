@@ -176,10 +176,11 @@ end
 
 -- Run -----------------------------------------------------------------------
 
--- Every file's parse tree lives until the end of the run, so each collection
--- cycle marks all the trees made so far once more. A longer pause between
--- cycles than the default 200 % means fewer such marks for some more memory.
-collectgarbage("incremental", 300)
+-- Every file's parse tree lives until the end of the run, while the texts it
+-- is made from die once it is matched. The generational mode frees those
+-- young texts soon, without marking all older trees each time; full cycles
+-- let the garbage pile up to a multiple of the trees before they free it.
+collectgarbage("generational")
 
 local output = StringBuffer()
 
