@@ -176,11 +176,13 @@ end
 
 -- Run -----------------------------------------------------------------------
 
--- Every file's parse tree lives until the end of the run, while the texts it
--- is made from die once it is matched. The generational mode frees those
--- young texts soon, without marking all older trees each time; full cycles
--- let the garbage pile up to a multiple of the trees before they free it.
-collectgarbage("generational")
+-- Every file's parse tree lives until the end of the run, so each collection
+-- cycle marks all the trees made so far once more, while the texts they are
+-- made from die as soon as they are matched. A pause between cycles somewhat
+-- longer than the default 200 % means fewer such marks for some more memory;
+-- the generational mode would keep a little less memory, at a higher cost in
+-- time than those marks.
+collectgarbage("incremental", 250)
 
 local output = StringBuffer()
 
