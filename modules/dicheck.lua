@@ -352,10 +352,19 @@ local function interpret(data, global)
     end
   end
 
-  -- One occurrence of a variable: entered in this pass's result; in the
-  -- second pass, reported when it has no counterpart anywhere. A name with an
-  -- entry has passed the test of `takesPart` already.
-  local function registerVariable(name, write)
+  local registerReads
+
+  -- A reference, given by the element list inside its parentheses (or the
+  -- left side of a declaration): when it holds one run of text, it names its
+  -- variable, which is entered in this pass's result and, in the second
+  -- pass, reported when it has no counterpart anywhere; otherwise its nested
+  -- references are read. A name with an entry has passed `takesPart` already.
+  local function registerReference(list, write)
+    local name = #list == 1 and list[1].name
+    if not name then
+      registerReads(list)
+      return
+    end
     local entry = vars[name]
     if not entry then
       if not takesPart[name] then
@@ -383,20 +392,6 @@ local function interpret(data, global)
           output:append(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep)):append(NewLine)
         end
       end
-    end
-  end
-
-  local registerReads
-
-  -- A reference, given by the element list inside its parentheses (or the
-  -- left side of a declaration): when it holds one run of text, it names its
-  -- variable; otherwise its nested references are read.
-  local function registerReference(list, write)
-    local only = #list == 1 and list[1].name
-    if only then
-      registerVariable(only, write)
-    else
-      registerReads(list)
     end
   end
 
