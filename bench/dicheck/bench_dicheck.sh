@@ -49,8 +49,8 @@ best_of() {
   for _ in $(seq "$runs"); do
     for i in "${!executables[@]}"; do
       run_once "${executables[$i]}" "$@"
-      if [ -z "${best_ns[$i]:-}" ] || [ "$ns" -lt "${best_ns[$i]}" ]; then best_ns[$i]=$ns; fi
-      if [ "$kb" -gt "${peak_kb[$i]:-0}" ]; then peak_kb[$i]=$kb; fi
+      if [ -z "${best_ns[$i]:-}" ] || [ "$ns" -lt "${best_ns[$i]}" ]; then best_ns[i]=$ns; fi
+      if [ "$kb" -gt "${peak_kb[$i]:-0}" ]; then peak_kb[i]=$kb; fi
     done
   done
 }
