@@ -177,9 +177,12 @@ end
 -- Run -----------------------------------------------------------------------
 
 -- Every file's parse tree lives until the end of the run, so each collection
--- cycle marks all the trees made so far once more. A longer pause between
--- cycles than the default 200 % means fewer such marks for some more memory.
-collectgarbage("incremental", 300)
+-- cycle marks all the trees made so far once more, while the texts they are
+-- made from die as soon as they are matched. A pause between cycles somewhat
+-- longer than the default 200 % means fewer such marks for some more memory;
+-- the generational mode would keep a little less memory, at a higher cost in
+-- time than those marks.
+collectgarbage("incremental", 250)
 
 local output = StringBuffer()
 
@@ -315,17 +318,15 @@ local function holdsComma(name)
 end
 
 -- Names that hold a comma and reserved names take no part in the analysis.
--- The answer depends on the name alone, so each distinct name is decided once.
-local partakes = {}
-
-local function takesPart(name)
-  local answer = partakes[name]
-  if answer == nil then
-    answer = not (holdsComma(name) or isReserved(name))
-    partakes[name] = answer
-  end
-  return answer
-end
+-- The answer depends on the name alone, so each distinct name is decided once,
+-- on its first lookup: `takesPart[name]`.
+local takesPart = setmetatable({}, {
+  __index = function(answers, name)
+    local answer = not (holdsComma(name) or isReserved(name))
+    answers[name] = answer
+    return answer
+  end,
+})
 
 local function interpret(data, global)
   local result = { var = {}, talk = {} }
@@ -337,20 +338,40 @@ local function interpret(data, global)
   -- The report fields of the occurrences being visited.
   local filename, tag, line
 
-  -- One occurrence of a name: entered in this pass's result; in the second
-  -- pass, a variable without its counterpart anywhere is reported.
-  local function registerName(name, write, is_var)
-    local map = is_var and vars or talks
-    local entry = map[name]
+  -- A talk or word-group name, a definition of the talk kind: entered in this
+  -- pass's result. It counts only for a variable of the same name, which is
+  -- tested itself, so it is never tested nor reported.
+  local function registerTag(name)
+    local entry = talks[name]
     if not entry then
-      -- Only variables are tested: a talk or word-group name counts only for
-      -- a variable of the same name, and that one is tested itself. A name
-      -- with an entry has passed the test already.
-      if is_var and not takesPart(name) then
+      entry = {}
+      talks[name] = entry
+    end
+    if not global then
+      entry.write = true
+    end
+  end
+
+  local registerReads
+
+  -- A reference, given by the element list inside its parentheses (or the
+  -- left side of a declaration): when it holds one run of text, it names its
+  -- variable, which is entered in this pass's result and, in the second
+  -- pass, reported when it has no counterpart anywhere; otherwise its nested
+  -- references are read. A name with an entry has passed `takesPart` already.
+  local function registerReference(list, write)
+    local name = #list == 1 and list[1].name
+    if not name then
+      registerReads(list)
+      return
+    end
+    local entry = vars[name]
+    if not entry then
+      if not takesPart[name] then
         return
       end
       entry = {}
-      map[name] = entry
+      vars[name] = entry
     end
     if not global then
       if write then
@@ -358,7 +379,7 @@ local function interpret(data, global)
       else
         entry.read = true
       end
-    elseif is_var then
+    else
       -- A definition needs a read somewhere, a read needs a definition. Each
       -- map is looked up only while the answer is open: these lookups take
       -- most of the second pass over large trees.
@@ -374,30 +395,13 @@ local function interpret(data, global)
     end
   end
 
-  -- An element record: a reference names its variable when it holds one run
-  -- of text, else its nested references are visited; a run of text is no
-  -- occurrence.
-  local registerElement
-
-  -- The references among a list of element records, in order; runs of text
-  -- are passed over.
-  local function registerReferences(list, write, is_var)
+  -- Reads of the references among a list of element records, in order; runs
+  -- of text are passed over.
+  function registerReads(list)
     for i = 1, #list do
-      local element = list[i]
-      if element.var then
-        registerElement(element, write, is_var)
-      end
-    end
-  end
-
-  function registerElement(element, write, is_var)
-    local list = element.var
-    if list then
-      local only = #list == 1 and list[1].name
-      if only then
-        registerName(only, write, is_var)
-      else
-        registerReferences(list, write, is_var)
+      local inner = list[i].var
+      if inner then
+        registerReference(inner, false)
       end
     end
   end
@@ -405,11 +409,10 @@ local function interpret(data, global)
   -- Reads of the references in a head line's condition: a Condition record,
   -- or the empty string or nothing when there is none.
   local function registerCondition(condition)
-    if not condition or condition == "" then
-      return
-    end
-    for i = 1, #condition do
-      registerReferences(condition[i], false, true)
+    if condition and condition ~= "" then
+      for i = 1, #condition do
+        registerReads(condition[i])
+      end
     end
   end
 
@@ -422,7 +425,7 @@ local function interpret(data, global)
       if word then
         tag, line = word.wordtag, 0
         if tag ~= "" then
-          registerName(tag, true, false)
+          registerTag(tag)
         end
         registerCondition(word.condition)
       else
@@ -431,22 +434,22 @@ local function interpret(data, global)
         if tag == "" then
           tag = "ランダムトーク"
         else
-          registerName(tag, true, false)
+          registerTag(tag)
         end
         registerCondition(talk.condition)
         for number = 1, #talk do
           local record = talk[number]
           line = number
-          registerReferences(record, false, true)
-          local l, r = record.l, record.r
-          if l and r then
-            local only = #l == 1 and l[1].name
-            if only then
-              registerName(only, true, true)
-            else
-              registerReferences(l, false, true)
+          local l = record.l
+          if not l then
+            registerReads(record)
+          else
+            -- A declaration without its right side registers nothing.
+            local r = record.r
+            if r then
+              registerReference(l, true)
+              registerReads(r)
             end
-            registerReferences(r, false, true)
           end
         end
       end

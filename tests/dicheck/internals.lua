@@ -20,7 +20,8 @@ local function upvalues(fn)
 end
 
 -- Every upvalue reachable from `main` through the functions it refers to,
--- by name; the first one met wins.
+-- also those behind the `__index` function of a table's metatable (a table
+-- that fills itself on lookup), by name; the first one met wins.
 local function collect(main)
   local internals, visited, queue = { main = main }, { [main] = true }, { main }
   while #queue > 0 do
@@ -28,6 +29,10 @@ local function collect(main)
     for name, value in pairs(upvalues(fn)) do
       if internals[name] == nil then
         internals[name] = value
+      end
+      if type(value) == "table" then
+        local metatable = getmetatable(value)
+        value = type(metatable) == "table" and rawget(metatable, "__index")
       end
       if type(value) == "function" and not visited[value] then
         visited[value] = true
