@@ -25,6 +25,7 @@ struct CharSet {
     for (int i = 0; i < 32; i++) if (bits[i] & o.bits[i]) return false;
     return true;
   }
+  bool empty() const { for (int i = 0; i < 32; i++) if (bits[i]) return false; return true; }
   bool full() const { for (int i = 0; i < 32; i++) if (bits[i] != 0xFF) return false; return true; }
 
   // The single member, or -1 when the set holds zero or several bytes.

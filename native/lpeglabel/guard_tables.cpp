@@ -24,42 +24,64 @@ int instr_slots(const Instr& i) {
 
 bool is_guard(Op op) { return op == Op::TestAny || op == Op::TestChar || op == Op::TestSet; }
 
-// Follows the chain from `at` for byte c. Returns the encoded entry
-// (place * 2 + consumed) and stores the number of steps, or -1 when the chain
-// is too long.
-int32_t follow_chain(const std::vector<Instr>& code, int32_t at, int c, int* steps) {
-  bool end = c == kEndOfSubject;
-  for (int n = 0; n <= kMaxChain; n++) {
-    const Instr& i = code[at];
-    *steps = n;
-    switch (i.op) {
-      case Op::Jmp:
-        at = i.arg;
+// The bytes still on one way through a chain, and whether the end of the
+// subject is among them.
+struct Way {
+  int32_t at;
+  CharSet bytes;
+  bool end;
+  int steps;  // taken from the start of the chain
+};
+
+// Stores `entry` as the outcome of every byte of `bytes`, and of the end of
+// the subject when `end`; visits only the members.
+void settle(const CharSet& bytes, bool end, int32_t entry, int32_t outcome[kTableEntries]) {
+  for (int word = 0; word < 4; word++) {
+    uint64_t bits;
+    std::memcpy(&bits, bytes.bits + word * 8, sizeof bits);
+    for (; bits != 0; bits &= bits - 1) outcome[word * 64 + __builtin_ctzll(bits)] = entry;
+  }
+  if (end) outcome[kEndOfSubject] = entry;
+}
+
+// Follows the chain from `at` for every byte at once, splitting the bytes at
+// each test. Stores each byte's encoded outcome (place * 2 + consumed) in
+// `outcome` and returns the most steps a byte takes, or -1 when some way is
+// too long.
+int follow_chain(const std::vector<Instr>& code, int32_t at, int32_t outcome[kTableEntries]) {
+  Way ways[kTableEntries];  // the open ways hold disjoint, non-empty parts of the bytes
+  int open = 0, longest = 0;
+  ways[open++] = {at, CharSet::all(), true, 0};
+  while (open > 0) {
+    Way way = ways[--open];
+    for (;; way.steps++) {
+      if (way.steps > kMaxChain) return -1;
+      const Instr& i = code[way.at];
+      if (i.op == Op::Jmp) {
+        way.at = i.arg;
         continue;
-      case Op::TestAny:
-        at = !end ? at + 1 : i.arg;
+      }
+      if (is_guard(i.op)) {
+        CharSet pass = i.op == Op::TestAny   ? way.bytes
+                       : i.op == Op::TestChar ? way.bytes & CharSet::single((unsigned char)i.aux)
+                                              : way.bytes & set_after(&i);
+        CharSet fail = way.bytes.minus(pass);
+        if (way.end || !fail.empty()) ways[open++] = {i.arg, fail, way.end, way.steps + 1};
+        if (pass.empty()) break;
+        way = {way.at + (i.op == Op::TestSet ? 1 + kSetSlots : 1), pass, false, way.steps};
         continue;
-      case Op::TestChar:
-        at = !end && c == i.aux ? at + 1 : i.arg;
-        continue;
-      case Op::TestSet:
-        at = !end && set_after(&i).has((unsigned char)c) ? at + 1 + kSetSlots : i.arg;
-        continue;
-      case Op::Any:
-        if (!end) return (at + 1) * 2 + 1;
-        return at * 2;
-      case Op::Char:
-        if (!end && c == i.aux) return (at + 1) * 2 + 1;
-        return at * 2;
-      case Op::Set:
-        if (!end && set_after(&i).has((unsigned char)c)) return (at + 1 + kSetSlots) * 2 + 1;
-        return at * 2;
-      default:
-        return at * 2;
+      }
+      CharSet taken = i.op == Op::Any    ? way.bytes
+                      : i.op == Op::Char ? way.bytes & CharSet::single((unsigned char)i.aux)
+                      : i.op == Op::Set  ? way.bytes & set_after(&i)
+                                         : CharSet::none();
+      settle(taken, false, (way.at + instr_slots(i)) * 2 + 1, outcome);
+      settle(way.bytes.minus(taken), way.end, way.at * 2, outcome);
+      if (way.steps > longest) longest = way.steps;
+      break;
     }
   }
-  *steps = -1;
-  return -1;
+  return longest;
 }
 
 // Marks the places that some step other than a guard or a jump leads to:
@@ -109,24 +131,28 @@ GuardTables fold_guard_chains(const std::vector<Instr>& code) {
   GuardTables folded;
   const int32_t code_size = int32_t(code.size());
   uint8_t classes[kTableEntries];  // per byte (and end of subject): index into entries
-  std::vector<int32_t> entries;    // the distinct outcomes
+  std::vector<int32_t> entries;    // the distinct outcomes, in the order of their first byte
+  std::vector<int> class_of(size_t(code_size) * 2 + 2, -1);  // an outcome's index into entries
   std::vector<bool> starts = chain_starts(code);
   for (int32_t at = 0; at < code_size; at += instr_slots(code[at])) {
     if (!is_guard(code[at].op) || !starts[at]) continue;
-    entries.clear();
-    int longest = 0;
-    bool usable = true;
-    for (int c = 0; c < kTableEntries && usable; c++) {
-      int steps;
-      int32_t entry = follow_chain(code, at, c, &steps);
-      size_t k = 0;
-      while (k < entries.size() && entries[k] != entry) k++;
-      if (k == entries.size()) entries.push_back(entry);
-      usable = steps >= 0 && k < 256;
+    int32_t outcome[kTableEntries];
+    int longest = follow_chain(code, at, outcome);
+    if (longest < kWorthFolding) continue;
+    for (int c = 0; c < kTableEntries; c++) {
+      int& k = class_of[outcome[c]];
+      if (k < 0) {
+        k = int(entries.size());
+        entries.push_back(outcome[c]);
+      }
       classes[c] = uint8_t(k);
-      if (steps > longest) longest = steps;
     }
-    if (!usable || longest < kWorthFolding) continue;
+    const bool usable = entries.size() <= 256;
+    for (int32_t entry : entries) class_of[entry] = -1;
+    if (!usable) {
+      entries.clear();
+      continue;
+    }
     size_t bytes = kTableEntriesOffset + entries.size() * sizeof(int32_t);
     size_t table = folded.tables.size();
     folded.tables.resize(table + (bytes + sizeof(Instr) - 1) / sizeof(Instr));
@@ -134,6 +160,7 @@ GuardTables fold_guard_chains(const std::vector<Instr>& code) {
     std::memcpy(base, classes, sizeof classes);
     std::memcpy(base + kTableEntriesOffset, entries.data(), entries.size() * sizeof(int32_t));
     folded.guards.push_back({at, code_size + int32_t(table)});
+    entries.clear();
   }
   return folded;
 }
