@@ -394,6 +394,7 @@ const Case kExampleRun{"",
 TEST(DicheckExample, ReportsAsDocumented) { check_case(kDicheck, kExampleRun, EXAMPLES_DIR); }
 TEST(DicheckExampleWine, ReportsAsDocumented) { check_case(kDicheckExe, on_windows(kExampleRun), EXAMPLES_DIR); }
 
+// ---------------------------------------------------------------------------
 // Nesting limits: where deep references stop, the same depth as LPegLabel 1.6.0
 
 // `depth` opening parentheses around `name`, closed again when `closed`.
