@@ -14,6 +14,11 @@ packages=(
   g++-mingw-w64-i686 wine wine32:i386 locales dpkg-dev zip unzip  # Windows program
   valgrind                          # memcheck run of the end-to-end tests
   lua-lpeg time                     # benchmarks
+  shellcheck                        # shell scripts of the releases
+  scdoc groff man-db                # manual pages
+  icoutils                          # reading dicheck.exe's resources back
+  debhelper fakeroot lintian        # the Debian package
+  reprotest diffoscope-minimal strip-nondeterminism faketime  # reproducible releases
 )
 
 as_root() {
