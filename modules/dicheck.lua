@@ -224,7 +224,7 @@ local function getReplaceList(filename)
   end
   for line in text:gmatch("([^\n]*)\n") do
     local before, after = line:match("^([^\t]*)\t(.*)$")
-    -- An empty pattern would match before every byte of every file.
+    -- An empty text to find would match before every byte of every file.
     if before and before ~= "" then
       table.insert(list, { before = before, after = after })
     end
@@ -265,21 +265,12 @@ local function removeComments(text)
   return replaceStretches(text, "\n", findComment)
 end
 
--- What gsub does for a rule that holds no special character: every
--- occurrence of the plain text `before`, left to right, becomes `after`.
-local function replacePlain(text, before, after)
-  return replaceStretches(text, after, function(subject, from)
-    return subject:find(before, from, true)
-  end)
-end
-
--- Most rules are plain text; those skip the pattern matcher, which is several
--- times slower over whole files.
+-- A rule replaces every occurrence of its text, left to right and without
+-- overlap, as it stands: replace lists are plain text, as SATORI reads them.
 local function applyRule(text, rule)
-  if rule.before:find("[%^%$%(%)%%%.%[%]%*%+%-%?]") or rule.after:find("%", 1, true) then
-    return (text:gsub(rule.before, rule.after))
-  end
-  return replacePlain(text, rule.before, rule.after)
+  return replaceStretches(text, rule.after, function(subject, from)
+    return subject:find(rule.before, from, true)
+  end)
 end
 
 local function parse(filename, replace_list)

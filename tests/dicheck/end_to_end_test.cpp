@@ -250,28 +250,7 @@ const std::vector<Case> kLoadingCases = {
   Case{"MissingReplaceListFirst", {"missing.txt", "-r", "rules.txt", "a.txt"}, {kUndefinedX},
        not_found("rules.txt") + not_found("missing.txt") + undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
   Case{"FolderAsReplaceList", {"-r", "dir", "a.txt"}, {{"dir/", ""}, kUndefinedX},
-       not_found("dir") + undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
-  Case{"RulesInOrder", {"-r", "r.txt", "a.txt"}, {{"r.txt", "x\ty\ny\tz\r\nno tab line\n  \n"}, kUndefinedX},
-       undefined("z", "a.txt", "ランダムトーク", 1), "", 0},
-  Case{"RuleWithCaptureAndTabs", {"-r", "r.txt", "a.txt"}, {{"r.txt", "（(%w+)）\t（%1）\t（%1b）"}, kUndefinedX},
-       undefined("x", "a.txt", "ランダムトーク", 1) + undefined("xb", "a.txt", "ランダムトーク", 1), "", 0},
-  Case{"CaretAnchorsFileStart", {"-r", "r.txt", "a.txt"}, {{"r.txt", "^（\t（y\n"}, {"a.txt", "（x）\n＊\n（x）\n"}},
-       undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
-  Case{"DotMatchesLineEnd", {"-r", "r.txt", "a.txt"}, {{"r.txt", "a.b\tX\n"}, {"a.txt", "＊\n（a\nb）\n"}},
-       undefined("X", "a.txt", "ランダムトーク", 1), "", 0},
-  Case{"EmptyPatternMakesNoRule", {"-r", "r.txt", "a.txt"}, {{"r.txt", "\tzz\n\t\t\nx\ty\n"}, kUndefinedX},
-       undefined("y", "a.txt", "ランダムトーク", 1), "", 0},
-  Case{"ReplaceListByteOrderMark", {"-r", "r.txt", "a.txt"}, {{"r.txt", "\xEF\xBB\xBFx\tそれ\n"}, kUndefinedX},
-       undefined("それ", "a.txt", "ランダムトーク", 1), "", 0},
-  // Rules run after comment removal, and the list itself has no comments.
-  Case{"ReplaceListNoCommentSign", {"-r", "r.txt", "a.txt"}, {{"r.txt", "x\ty＃z\n"}, kUndefinedX},
-       undefined("y＃z", "a.txt", "ランダムトーク", 1), "", 0},
-  Case{"BadPatternEndsRun", {"-r", "r.txt", "missing.txt", "a.txt"}, {{"r.txt", "[x\ty\n"}, kUndefinedX},
-       "", "[string \"dicheck\"]:...: malformed pattern (missing ']')\nstack traceback:\n\t[C]: in function 'string.gsub'\n...", 1},
-  Case{"BadReplacementEndsRun", {"-r", "r.txt", "a.txt"}, {{"r.txt", "x\t%2\n"}, kUndefinedX},
-       "", "[string \"dicheck\"]:...: invalid capture index %2\nstack traceback:\n\t[C]: in function 'string.gsub'\n...", 1},
-  Case{"BadPatternNeverReached", {"-r", "r.txt", "a.txt"}, {{"r.txt", "q[\ty\n"}, kUndefinedX},
-       undefined("x", "a.txt", "ランダムトーク", 1), "", 0}
+       not_found("dir") + undefined("x", "a.txt", "ランダムトーク", 1), "", 0}
 };
 INSTANTIATE_TEST_SUITE_P(Dicheck, Loading, testing::ValuesIn(kLoadingCases), case_name);
 INSTANTIATE_TEST_SUITE_P(Dicheck, LoadingWine, testing::ValuesIn(kLoadingCases), case_name);
@@ -280,6 +259,53 @@ const Case kCp932Fixture{
     "", {"cp932.txt"}, {}, undefined("未定義", "cp932.txt", "挨拶", 1) + unused("表", "cp932.txt", "挨拶", 2), "", 0};
 TEST(DicheckLoading, ConvertsCp932) { check_case(kDicheck, kCp932Fixture, FIXTURES_DIR); }
 TEST(DicheckLoadingWine, ConvertsCp932) { check_case(kDicheckExe, on_windows(kCp932Fixture), FIXTURES_DIR); }
+
+// ---------------------------------------------------------------------------
+// Replace lists: plain text, as SATORI applies them; no character is special
+
+class ReplaceList : public testing::TestWithParam<Case> {};
+TEST_P(ReplaceList, Runs) { check_case(kDicheck, GetParam()); }
+class ReplaceListWine : public testing::TestWithParam<Case> {};
+TEST_P(ReplaceListWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+
+Case rule_case(const std::string &name, const std::string &rules, const std::string &text, const std::string &expected) {
+  return Case{name, {"-r", "r.txt", "a.txt"}, {{"r.txt", rules}, {"a.txt", text}}, expected, "", 0};
+}
+
+std::string undefined_in_talk(std::initializer_list<std::string> names) {
+  std::string text;
+  for (const auto &name : names) text += undefined(name, "a.txt", "ランダムトーク", 1);
+  return text;
+}
+
+// Full-width parentheses only: the ASCII-to-full-width rules find nothing.
+const std::string kFullWidthOnly = "＊\n（x）（y）\n";
+const std::string kParenthesesRules = "(\t（\n)\t）\n";
+
+const std::vector<Case> kReplaceListCases = {
+  rule_case("RulesInOrder", "x\ty\ny\tz\r\nno tab line\n  \n", "＊\n（x）\n", undefined_in_talk({"z"})),
+  rule_case("TabsInAfter", "（x）\t（y）\t（z）", "＊\n（x）\n", undefined_in_talk({"y", "z"})),
+  rule_case("EmptyBeforeMakesNoRule", "\tzz\n\t\t\nx\ty\n", "＊\n（x）\n", undefined_in_talk({"y"})),
+  rule_case("ByteOrderMark", "\xEF\xBB\xBFx\tそれ\n", "＊\n（x）\n", undefined_in_talk({"それ"})),
+  // Rules run after comment removal, and the list itself has no comments.
+  rule_case("NoCommentSign", "x\ty＃z\n", "＊\n（x）\n", undefined_in_talk({"y＃z"})),
+  // "^" and "$" anchor nothing: only the written characters are replaced.
+  rule_case("CaretAndDollarAreText", "^（\t（y\n）$\tz）\n", "（x）\n＊\n^（x）$\n", undefined_in_talk({"yxz"})),
+  rule_case("DotIsADot", "a.b\tX\n", "＊\n（a.b）（axb）\n", undefined_in_talk({"X", "axb"})),
+  rule_case("PercentInBoth", "%a\t%%\n", "＊\n（x%a）（a）\n", undefined_in_talk({"x%%", "a"})),
+  rule_case("UnclosedBracket", "[x\ty\n", "＊\n（[x）（x）\n", undefined_in_talk({"y", "x"})),
+  rule_case("BeforeEndsInPercent", "x%\ty\n", "＊\n（x%）\n", undefined_in_talk({"y"})),
+  rule_case("CaptureReferencesInAfter", "(x)\t%2\nz\t%x\n", "＊\n（(x)）（z）\n", undefined_in_talk({"%2", "%x"})),
+  rule_case("RepetitionSigns", "a-*+?\tb\n", "＊\n（a-*+?）（aaa）\n", undefined_in_talk({"b", "aaa"})),
+  rule_case("NonOverlapping", "aa\tb\n", "＊\n（aaa）\n", undefined_in_talk({"ba"})),
+  rule_case("AsciiParenthesesToFullWidth", kParenthesesRules, "＊\n(x)（y）\n", undefined_in_talk({"x", "y"})),
+  rule_case("FullWidthOnlyUnchanged", kParenthesesRules, kFullWidthOnly, undefined_in_talk({"x", "y"})),
+  Case{"FullWidthOnlyWithoutList", {"a.txt"}, {{"a.txt", kFullWidthOnly}}, undefined_in_talk({"x", "y"}), "", 0},
+  Case{"EveryFile", {"-r", "r.txt", "a.txt", "b.txt"}, {{"r.txt", "x\ty\n"}, kUndefinedX, {"b.txt", "＊\n（x）\n"}},
+       undefined("y", "a.txt", "ランダムトーク", 1) + undefined("y", "b.txt", "ランダムトーク", 1), "", 0}
+};
+INSTANTIATE_TEST_SUITE_P(Dicheck, ReplaceList, testing::ValuesIn(kReplaceListCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, ReplaceListWine, testing::ValuesIn(kReplaceListCases), case_name);
 
 // ---------------------------------------------------------------------------
 // Where a text stops being a dictionary

@@ -89,16 +89,23 @@ for _, text in ipairs(commented) do
   check(("removeComments(%q)"):format(text), internals.removeComments(text), (text:gsub("＃.-\n", "\n")))
 end
 
--- Every rule gives what string.gsub gives, plain text or pattern.
+-- Rules are plain text: every occurrence, left to right, without overlap.
 local rules = {
-  { "a", "b" }, { "ab", "" }, { "aa", "a" }, { "名前", "なまえ" }, { "x", "%%" }, { "a.", "<%0>" },
-  { "^a", "b" }, { "a$", "b" }, { "(a)(b)", "%2%1" }, { "[ab]+", "-" }, { "a-", "z" }, { "\n", "\t\t" },
+  { "a", "b", "aab ab\n", "bbb bb\n" },
+  { "ab", "", "aab ab\n", "a \n" },
+  { "aa", "b", "aaa\n", "ba\n" },
+  { "名前", "なまえ", "名前a名前\n", "なまえaなまえ\n" },
+  { "a.", "%0", "ab a.\n", "ab %0\n" },
+  { "^a", "%1", "a^a\n", "a%1\n" },
+  { "(a)", "%%", "(a)a()\n", "%%a()\n" },
+  { "[a", "]", "[a[b\n", "][b\n" },
+  { "a%", "x", "a%a%%\n", "xx%\n" },
+  { "\n", "\t\t", "a\nb\n", "a\t\tb\t\t" },
+  { "zz", "y", "aab\n", "aab\n" },
 }
-local subject = "aab ab\nabab 名前a\n"
 for _, rule in ipairs(rules) do
-  local expected = (subject:gsub(rule[1], rule[2]))
-  check(("applyRule(%q, %q)"):format(rule[1], rule[2]),
-    internals.applyRule(subject, { before = rule[1], after = rule[2] }), expected)
+  check(("applyRule(%q, %q, %q)"):format(rule[1], rule[2], rule[3]),
+    internals.applyRule(rule[3], { before = rule[1], after = rule[2] }), rule[4])
 end
 
 -- Positions to line and column: columns count bytes.
