@@ -215,17 +215,17 @@ void huge_single_line(const Program &program) {
 TEST(Robustness, HugeSingleLineIsChecked) { huge_single_line(kDicheck); }
 TEST(RobustnessWine, HugeSingleLineIsChecked) { huge_single_line(kDicheckExe); }
 
-// A rule whose fault only the last file reaches ends the run there, however
-// much of the report has piled up by then: the report is not printed.
-TEST(Robustness, BadRuleLateInALargeRunPrintsNoReport) {
+// Rules that would be faulty Lua patterns are plain text: over a large run
+// they neither end it nor lose its report.
+TEST(Robustness, PatternSignsInRulesAreTextInALargeRun) {
   TempFolder folder;
-  const std::string rules = folder.write("replace.txt", "Q[\tx\n");
+  const std::string rules = folder.write("replace.txt", "Q[\tx\n%\t%2\n(\t）\n");
   const std::string large = folder.write("large.txt", large_dictionary(1 << 20));
-  const std::string last = folder.write("last.txt", "＊\nQ\n");
+  const std::string last = folder.write("last.txt", "＊\n（Q[）\n");
   ProcessResult result = run_dicheck({"-r", rules, large, large, last});
   EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(ends_with(first_line(result.err), "malformed pattern (missing ']')\n")) << result.err;
-  EXPECT_NE(result.err.find("\nstack traceback:\n"), std::string::npos) << result.err;
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(ends_with(result.out, "undefined variable:\tx\tat\t" + last + "\tランダムトーク\t1行目\n"))
+      << result.out.substr(result.out.size() > 200 ? result.out.size() - 200 : 0);
 }
