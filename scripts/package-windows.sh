@@ -5,11 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-version=$(sed -n 's/^project(dicheck VERSION \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")
-if [ -z "$version" ]; then
-  echo "package-windows: no VERSION in the project() line of CMakeLists.txt" >&2
-  exit 1
-fi
+version=$("$root/scripts/version.sh")
 "$root/scripts/build.sh"
 
 name=dicheck-$version-win32
