@@ -24,6 +24,7 @@ cp -a "$root/.cache/lua-source" "$source/.cache/"
 # The number of jobs follows the cores reprotest leaves to the build: 1 for
 # the first, more for the second. reprotest's own umask for the second build
 # is 0002; RELEASE_UMASK takes away reading by others as well.
+# shellcheck disable=SC2016  # expanded by the shell of each build
 build='umask "${RELEASE_UMASK:-0022}"
 jobs=$(nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs DEB_BUILD_OPTIONS=parallel=$jobs
@@ -33,4 +34,4 @@ reprotest --verbosity 1 \
   --vary=-user_group,locales.locale=ja_JP.UTF-8,environment.variables+=RELEASE_UMASK=0077 \
   --min-cpus=1 \
   --diffoscope-arg=--max-text-report-size=200000 \
-  -s "$source" -c "$build" 'dist/*'
+  -s "$source" "$build" 'dist/*'
