@@ -16,3 +16,6 @@ ExternalProject_Add(windows_build
   BUILD_ALWAYS TRUE
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${WINDOWS_DICHECK_EXE})
+# What tests here read dicheck.exe's headers and resources with.
+find_program(PE_OBJDUMP i686-w64-mingw32-objdump REQUIRED)
+find_program(WRESTOOL wrestool REQUIRED)

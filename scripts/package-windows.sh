@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds dicheck.exe and makes dist/dicheck-<version>-win32.zip, what a Windows
 # user downloads: the program, its READMEs, the licences, the drop helper and
-# the VS Code task. The version is the one of the project() line.
+# the VS Code task. The version is the one of the project() line. The zip is
+# the same byte for byte on every machine, dated SOURCE_DATE_EPOCH or, by
+# default, the last commit.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 version=$("$root/scripts/version.sh")
+SOURCE_DATE_EPOCH=$("$root/scripts/source-date-epoch.sh")
+export SOURCE_DATE_EPOCH
 "$root/scripts/build.sh"
 
 name=dicheck-$version-win32
@@ -16,8 +20,8 @@ mkdir -p "$folder/notices"
 cp "$build/windows/dicheck.exe" "$folder/"
 
 # Text goes out with CR LF line ends; the READMEs also with a byte-order mark,
-# so that every Notepad reads them as UTF-8.
-windows_text() { sed 's/\r*$/\r/' "$1"; }
+# so that every Notepad reads them as UTF-8. sed treats the text as bytes.
+windows_text() { LC_ALL=C sed 's/\r*$/\r/' "$1"; }
 for readme in README-ja.txt README-en.txt; do
   { printf '\357\273\277'; windows_text "$root/packaging/windows/$readme"; } >"$folder/$readme"
 done
@@ -29,6 +33,5 @@ for notice in "$root"/packaging/notices/*.txt; do
 done
 
 mkdir -p "$root/dist"
-rm -f "$root/dist/$name.zip"
-(cd "$stage" && zip -qrX "$root/dist/$name.zip" "$name")
+"$root/scripts/zip-release.sh" "$stage" "$name" "$root/dist/$name.zip"
 echo "package-windows: dist/$name.zip"
