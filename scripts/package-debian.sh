@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the committed tree (HEAD) and writes
-# dist/dicheck_<version>-1_amd64.deb; lintian must find no error or warning.
+# dist/dicheck_<version>-1_amd64.deb; lintian must find no error or warning in
+# it or in the source package.
 # The build runs in a temporary copy with a temporary parent, since
 # dpkg-buildpackage writes its results beside the source folder: nothing is
 # written outside dist/. SOURCE_DATE_EPOCH, when unset, is the commit's time,
@@ -40,7 +41,7 @@ grep -q -- "-ffile-prefix-map=$source_dir=\." "$log" || {
 
 deb=dicheck_${version}-1_amd64.deb
 lintian -i --display-info --fail-on error,warning \
-  "$stage/dicheck_${version}-1.dsc" "$stage/dicheck_${version}-1_amd64.changes"
+  "$stage/dicheck_${version}-1.dsc" "$stage/$deb"
 
 mkdir -p "$root/dist"
 cp "$stage/$deb" "$root/dist/$deb"
