@@ -16,14 +16,16 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   exit 1
 fi
 
-version=$(scripts/version.sh)
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+version=$(scripts/project-version.sh)
+SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
 export SOURCE_DATE_EPOCH
 # A build folder of the release's own, made afresh, so that nothing of a
-# developer's build/ gets in; without tests, which a release does not run.
+# developer's build/ gets in. Without tests, here and in the Debian package's
+# build: a release runs none (CI runs them on the same commit).
 export BUILD_DIR=$root/build-release
+export DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}"
 rm -rf "$BUILD_DIR" dist
-scripts/build.sh -DDICHECK_TESTS=OFF
+scripts/build.sh -DBUILD_TESTING=OFF
 scripts/package-windows.sh
 scripts/package-debian.sh
 
