@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks that a release rebuilds byte for byte: Debian's reprotest runs
-# scripts/release.sh twice on a fresh clone of HEAD, the second time in
-# another folder, at a time months ahead (faketime), in another time zone,
-# locale (ja_JP.UTF-8), umask (0077), home, PATH, kernel name and host name,
-# on more cores with as many build jobs, with shuffled directory listings and
-# address-space randomisation, and compares every file of dist/; on a
-# difference it prints diffoscope's report and exits 1.
+# scripts/release.sh twice on a fresh clone of HEAD (changes that are not
+# committed take no part), the second time in another folder, at a time
+# months ahead (faketime), in another time zone, locale (ja_JP.UTF-8), umask
+# (0077), home, PATH, kernel name and host name, on more cores with as many
+# build jobs, with shuffled directory listings and address-space
+# randomisation, and compares every file of dist/; on a difference it prints
+# diffoscope's report and exits 1.
 # Not varied: the user and group, which needs sudo and a second account;
 # the packages own their files as root whoever builds them.
 set -euo pipefail
@@ -30,8 +31,18 @@ jobs=$(nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs DEB_BUILD_OPTIONS=parallel=$jobs
 echo "release build: umask $(umask), $jobs jobs, TZ=$TZ, LC_ALL=${LC_ALL:-}, in $PWD"
 scripts/release.sh'
-reprotest --verbosity 1 \
-  --vary=-user_group,locales.locale=ja_JP.UTF-8,environment.variables+=RELEASE_UMASK=0077 \
+variations=-user_group,locales.locale=ja_JP.UTF-8,environment.variables+=RELEASE_UMASK=0077
+# Shuffled listings need FUSE (disorderfs), a host name of the build's own a
+# user namespace; where they are missing, those variations are left out.
+if [ ! -c /dev/fuse ]; then
+  echo "check-reproducible: no /dev/fuse, directory listings are not shuffled" >&2
+  variations+=,-fileordering
+fi
+if ! unshare -r --uts true 2>/dev/null; then
+  echo "check-reproducible: no user namespaces, the host name is not varied" >&2
+  variations+=,-domain_host
+fi
+reprotest --verbosity 1 --vary="$variations" \
   --min-cpus=1 \
   --diffoscope-arg=--max-text-report-size=200000 \
   -s "$source" "$build" 'dist/*'
