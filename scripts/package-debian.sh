@@ -30,8 +30,10 @@ build() {
     cd "$source_dir" && dpkg-buildpackage -b -us -uc) >"$log" 2>&1
 }
 if ! build; then
-  tail -n 80 "$log" >&2
-  echo "package-debian: the build failed" >&2
+  tail -n 40 "$log" >&2
+  mkdir -p "$root/dist"
+  cp "$log" "$root/dist/dicheck_${version}-1_amd64.build"
+  echo "package-debian: the build failed; its log is dist/dicheck_${version}-1_amd64.build" >&2
   exit 1
 fi
 grep -q -- "-ffile-prefix-map=$source_dir=\." "$log" || {

@@ -15,6 +15,7 @@ packages=(
   valgrind                          # memcheck run of the end-to-end tests
   lua-lpeg time                     # benchmarks
   shellcheck                        # shell scripts of the releases
+  git                               # the pre-commit hook of the README, in its test
   scdoc groff man-db                # manual pages
   icoutils                          # reading dicheck.exe's resources back
   debhelper fakeroot lintian        # the Debian package

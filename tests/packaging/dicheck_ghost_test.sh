@@ -1,0 +1,311 @@
+#!/usr/bin/env bash
+# dicheck-ghost on small ghosts made here.
+#   dicheck_ghost_test.sh stand_in|dicheck|readme <source dir> <build dir> <work dir>
+# stand_in: a copy of the script beside a stand-in dicheck that logs where it
+# runs and what it gets; dicheck: build/dicheck-ghost and an installed pair
+# with the real dicheck on the example ghost; readme: the pre-commit hook and
+# the CI command of README.md in a Git repository holding a ghost.
+set -euo pipefail
+mode=$1 source=$2 build=$3 work=$4
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd -P)
+
+failures=0
+# expect <case> <expected> <actual file>: byte for byte.
+expect() {
+  if printf '%s' "$2" | cmp -s - "$3"; then
+    echo "ok   $1"
+  else
+    echo "FAIL $1"
+    diff <(printf '%s' "$2") "$3" || true
+    failures=$((failures + 1))
+  fi
+}
+
+expect_status() {
+  if [ "$status" -eq "$2" ]; then
+    echo "ok   $1"
+  else
+    echo "FAIL $1: $status, not $2"
+    failures=$((failures + 1))
+  fi
+}
+
+# run <folder> <program> <argument>...: runs the program from the folder,
+# with $run_path as PATH when set; leaves $work/out, $work/err and $status.
+run_path=
+run() {
+  local folder=$1
+  shift
+  if [ -n "$run_path" ]; then set -- env PATH="$run_path" "$@"; fi
+  status=0
+  (cd "$folder" && "$@") >"$work/out" 2>"$work/err" || status=$?
+}
+
+# fenced_block <line>: the first fenced block after that line of README.md.
+fenced_block() {
+  awk -v heading="$1" '
+    $0 == heading { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }
+  ' "$source/README.md"
+}
+
+# make_ghost <ghost folder> <path in ghost/master>...: empty files, and
+# folders for paths that end in /.
+make_ghost() {
+  local master=$1/ghost/master path
+  shift
+  mkdir -p "$master"
+  for path in "$@"; do
+    case $path in
+      */) mkdir -p "$master/$path" ;;
+      *) mkdir -p "$(dirname "$master/$path")" && : >"$master/$path" ;;
+    esac
+  done
+}
+
+# A PATH of only the tools the script and the stand-in use: no dicheck that
+# happens to be installed can be found there.
+make_tools() {
+  local tool
+  mkdir -p "$work/tools"
+  for tool in find sort cat mktemp rm env; do
+    ln -sf "$(command -v "$tool")" "$work/tools/$tool"
+  done
+}
+
+# write_stand_in <file> <label>: the stand-in logs its label, the folder it
+# runs in and each argument; what ghost/master holds decides its answer:
+# findings.out is its report, failure.err makes it fail with status 3.
+write_stand_in() {
+  cat >"$1" <<EOF
+#!/bin/sh
+{ printf 'by=%s\ncwd=%s\n' '$2' "\$(pwd -P)"; for a; do printf '[%s]\n' "\$a"; done; } >>"\$STAND_IN_LOG"
+if [ -f findings.out ]; then cat findings.out; fi
+if [ -f failure.err ]; then cat failure.err >&2; exit 3; fi
+exit 0
+EOF
+  chmod +x "$1"
+}
+
+# log_of <label> <master> <argument>...: what the stand-in logs for one run.
+log_of() {
+  local label=$1 master=$2
+  shift 2
+  printf 'by=%s\ncwd=%s\n' "$label" "$master"
+  printf '[%s]\n' "$@"
+}
+
+stand_in_cases() {
+  make_tools
+  local beside=$work/beside alone=$work/alone on_path=$work/on_path ghosts=$work/ghosts
+  mkdir -p "$beside" "$alone" "$on_path" "$ghosts"
+  cp "$source/packaging/posix/dicheck-ghost" "$beside/"
+  cp "$source/packaging/posix/dicheck-ghost" "$alone/"
+  write_stand_in "$beside/dicheck" beside
+  write_stand_in "$on_path/dicheck" path
+  export STAND_IN_LOG=$work/log
+  run_path=$on_path:$work/tools
+  # A locale whose order is not the bytes': the full-width ｂ comes first.
+  export LC_ALL=ja_JP.UTF-8
+  # cd would take a relative name from there.
+  export CDPATH=$work/decoy
+  make_ghost "$CDPATH/plain" dic_decoy.txt
+
+  # check <case> <run folder> <status> <stdout> <stderr> <log> <program> <argument>...
+  check() {
+    local name=$1 folder=$2 want_status=$3 want_out=$4 want_err=$5 want_log=$6
+    shift 6
+    : >"$STAND_IN_LOG"
+    run "$folder" "$@"
+    expect "$name: stdout" "$want_out" "$work/out"
+    expect "$name: stderr" "$want_err" "$work/err"
+    expect "$name: dicheck's runs" "$want_log" "$STAND_IN_LOG"
+    expect_status "$name: exit status" "$want_status"
+  }
+  local script=$beside/dicheck-ghost
+
+  # Sorting over subfolders by bytes; what is not a dic*.txt with exactly
+  # .txt, and satori_conf.txt and replace.txt below the top, stay out.
+  make_ghost "$ghosts/plain" dic_b.txt dic_a.txt dic-z.txt dicA.txt dic.txt dic_ｂ.txt dic_日本.txt \
+    dic_にほん.txt Sub/dic_e.txt "sub dir/dic_d.txt" sub/dic_c.txt sub/deeper/dic_f.txt \
+    dic_dir.txt/dic_in.txt satori_conf.txt replace.txt \
+    dic_x.TXT dic_y.txtx Dic_w.txt other.txt sub/satori_conf.txt sub/replace.txt empty_dic.txt/
+  local plain=$ghosts/plain/ghost/master
+  local plain_log
+  plain_log=$(log_of beside "$plain" -r replace.txt -- Sub/dic_e.txt dic-z.txt dic.txt dicA.txt \
+    dic_a.txt dic_b.txt dic_dir.txt/dic_in.txt dic_にほん.txt dic_日本.txt dic_ｂ.txt satori_conf.txt \
+    "sub dir/dic_d.txt" sub/deeper/dic_f.txt sub/dic_c.txt)$'\n'
+  check "a ghost's folder" "$ghosts" 0 "" "" "$plain_log" "$script" plain
+  check "its ghost/master" "$ghosts" 0 "" "" "$plain_log" "$script" plain/ghost/master/
+  check "an absolute name" / 0 "" "" "$plain_log" "$script" "$ghosts/plain"
+  check "no argument in a ghost's folder" "$ghosts/plain" 0 "" "" "$plain_log" "$script"
+  check "no argument in ghost/master" "$plain" 0 "" "" "$plain_log" "$script"
+
+  make_ghost "$ghosts/bare" dic_a.txt sub/replace.txt sub/satori_conf.txt
+  check "no replace list" "$ghosts" 0 "" "" "$(log_of beside "$ghosts/bare/ghost/master" -- dic_a.txt)"$'\n' \
+    "$script" bare
+
+  # Names as folders and inside: none is taken for an option, by the script,
+  # find, cd or dicheck.
+  local name
+  for name in "with space" "日本語" "-dash" "--" "-"; do
+    make_ghost "$ghosts/$name" "-deep/dic x.txt" "--/dic.txt" "dic -r.txt" "-r/" replace.txt
+    check "the ghost \"$name\"" "$ghosts" 0 "" "" \
+      "$(log_of beside "$ghosts/$name/ghost/master" -r replace.txt -- "--/dic.txt" "-deep/dic x.txt" "dic -r.txt")"$'\n' \
+      "$script" "$name"
+  done
+
+  # The report passes unchanged, whatever its line ends.
+  local report=$'syntax error:\tdic_a.txt\tbefore\tline\t1\tcol\t1\n\nunused variable:\tx'
+  make_ghost "$ghosts/findings" dic_a.txt
+  printf '%s' "$report" >"$ghosts/findings/ghost/master/findings.out"
+  make_ghost "$ghosts/clean" dic_a.txt
+  make_ghost "$ghosts/failing" dic_a.txt
+  printf 'dicheck: out of luck\n' >"$ghosts/failing/ghost/master/failure.err"
+  local findings_log clean_log failing_log
+  findings_log=$(log_of beside "$ghosts/findings/ghost/master" -- dic_a.txt)$'\n'
+  clean_log=$(log_of beside "$ghosts/clean/ghost/master" -- dic_a.txt)$'\n'
+  failing_log=$(log_of beside "$ghosts/failing/ghost/master" -- dic_a.txt)$'\n'
+  check "a finding" "$ghosts" 1 "$report" "" "$findings_log" "$script" findings
+  check "dicheck failing" "$ghosts" 2 "" \
+    $'dicheck: out of luck\ndicheck-ghost: dicheck ended with status 3 on failing\n' "$failing_log" "$script" failing
+  check "several ghosts, the worst last" "$ghosts" 2 "$report" \
+    $'==> clean <==\n==> findings <==\n==> failing <==\ndicheck: out of luck\ndicheck-ghost: dicheck ended with status 3 on failing\n' \
+    "$clean_log$findings_log$failing_log" "$script" clean findings failing
+  check "several ghosts, the worst first" "$ghosts" 1 "$report" $'==> findings <==\n==> clean <==\n' \
+    "$findings_log$clean_log" "$script" findings clean
+  check "several clean ghosts" "$ghosts" 0 "" $'==> clean <==\n==> plain <==\n' \
+    "$clean_log$plain_log" "$script" clean plain
+
+  # Not a ghost: dicheck does not run, the other ghosts are still checked.
+  mkdir -p "$ghosts/empty" "$ghosts/stray/master"
+  : >"$ghosts/stray/master/dic_a.txt"
+  for name in empty missing plain/ghost stray/master plain/ghost/master/dic_a.txt; do
+    check "not a ghost: $name" "$ghosts" 2 "" "dicheck-ghost: not a ghost's folder nor its ghost/master: $name"$'\n' \
+      "" "$script" "$name"
+  done
+  check "not a ghost among others" "$ghosts" 2 "" \
+    $'==> missing <==\ndicheck-ghost: not a ghost\'s folder nor its ghost/master: missing\n==> clean <==\n' \
+    "$clean_log" "$script" missing clean
+  make_ghost "$ghosts/no dictionary" other.txt replace.txt dic_x.TXT dic_y.txtx Satori_conf.txt dic_dir.txt/
+  check "no dictionary" "$ghosts" 2 "" $'dicheck-ghost: no dic*.txt or satori_conf.txt in no dictionary\n' "" \
+    "$script" "no dictionary"
+  make_ghost "$ghosts/conf only" satori_conf.txt
+  check "satori_conf.txt alone" "$ghosts" 0 "" "" "$(log_of beside "$ghosts/conf only/ghost/master" -- satori_conf.txt)"$'\n' \
+    "$script" "conf only"
+
+  # A line break in a dictionary's path (folder or file) would split it in
+  # two names: refused. Elsewhere it does no harm.
+  for name in $'sub\nline/dic_b.txt' $'dic\nb.txt'; do
+    rm -rf "$ghosts/broken"
+    make_ghost "$ghosts/broken" dic_a.txt "$name"
+    check "a line break in ${name//$'\n'/\\n}" "$ghosts" 2 "" \
+      $'dicheck-ghost: a dictionary\'s path holds a line break, which cannot be passed on: broken\n' "" "$script" broken
+  done
+  rm -rf "$ghosts/broken"
+  make_ghost "$ghosts/broken" dic_a.txt $'other\nname.txt' $'folder\nname/other.txt'
+  check "a line break in other names" "$ghosts" 0 "" "" "$(log_of beside "$ghosts/broken/ghost/master" -- dic_a.txt)"$'\n' \
+    "$script" broken
+  mkdir -p "$ghosts/line"$'\n'"break"
+  cp -r "$ghosts/clean/ghost" "$ghosts/line"$'\n'"break/"
+  check "a line break in the ghost's name" "$ghosts" 0 "" "" \
+    "$(log_of beside "$ghosts/line"$'\n'"break/ghost/master" -- dic_a.txt)"$'\n' "$script" "line"$'\n'"break"
+
+  # Which dicheck runs.
+  check "dicheck from PATH when none is beside" "$ghosts" 0 "" "" \
+    "$(log_of path "$ghosts/clean/ghost/master" -- dic_a.txt)"$'\n' "$alone/dicheck-ghost" clean
+  check "run through PATH, the dicheck beside" "$ghosts" 0 "" "" "$clean_log" \
+    env PATH="$beside:$run_path" dicheck-ghost clean
+  check "run as sh dicheck-ghost from its folder" "$beside" 0 "" "" "$clean_log" \
+    /bin/sh dicheck-ghost "$ghosts/clean"
+  check "no dicheck anywhere" "$ghosts" 2 "" \
+    "dicheck-ghost: dicheck was found neither beside $alone/dicheck-ghost nor on PATH"$'\n' "" \
+    env PATH="$work/tools" "$alone/dicheck-ghost" clean
+}
+
+# The report of README's example run, for files named relative to
+# ghost/master and without the missing one.
+readme_report() {
+  fenced_block "prints, with tabs between the fields:" | sed -e '/^not found:/d' -e 's|sample/ghost/master/||'
+}
+
+dicheck_cases() {
+  make_tools
+  local report
+  report=$(readme_report)$'\n'
+  [ "$report" != $'\n' ] || { echo "FAIL no example report found in README.md"; exit 1; }
+  run "$source/examples" "$build/dicheck-ghost" sample
+  expect "the example ghost in the build tree" "$report" "$work/out"
+  expect "the example ghost in the build tree: stderr" "" "$work/err"
+  expect_status "the example ghost in the build tree: exit status" 1
+
+  # dic_words.txt in a subfolder, a name that looks like an option.
+  local ghost="$work/-ゴースト x"
+  mkdir -p "$ghost/ghost/master/sub dir"
+  cp "$source"/examples/sample/ghost/master/{dic_talk.txt,dic_menu.txt,replace.txt} "$ghost/ghost/master/"
+  cp "$source/examples/sample/ghost/master/dic_words.txt" "$ghost/ghost/master/sub dir/"
+  run "$work" "$build/dicheck-ghost" "-ゴースト x"
+  expect "the example ghost with a subfolder" "$report" "$work/out"
+
+  # As installed: the pair in bin/, and no other dicheck on PATH.
+  DESTDIR=$work/root cmake --install "$build" >/dev/null
+  run_path=$work/tools
+  local prefix
+  prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+  run "$source/examples/sample" "$work/root$prefix/bin/dicheck-ghost"
+  expect "the example ghost, installed" "$report" "$work/out"
+  expect "the example ghost, installed: stderr" "" "$work/err"
+}
+
+readme_cases() {
+  local hook ci_command repo=$work/repo
+  hook=$(fenced_block "### Git pre-commit hook")
+  ci_command=$(fenced_block "### GitHub Actions" | awk '/- name: Check the ghost$/ { getline; sub(/^ *run: /, ""); print; exit }')
+  if [ -z "$hook" ] || [ -z "$ci_command" ]; then
+    echo "FAIL the hook or the CI command is missing from README.md"
+    exit 1
+  fi
+  export PATH=$build:$PATH GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
+  export GIT_AUTHOR_NAME=test GIT_AUTHOR_EMAIL=test@example.org GIT_COMMITTER_NAME=test GIT_COMMITTER_EMAIL=test@example.org
+
+  git init -q "$repo"
+  printf '%s\n' "$hook" >"$repo/.git/hooks/pre-commit"
+  chmod +x "$repo/.git/hooks/pre-commit"
+  mkdir -p "$repo/ghost/master"
+  printf '＊OnBoot\nこんにちは（天気）。\n' >"$repo/ghost/master/dic_talk.txt"
+  local finding=$'undefined variable:\t天気\tat\tdic_talk.txt\tOnBoot\t1行目\n'
+
+  run "$repo" sh -e -c "$ci_command"
+  expect "CI command with a finding" "$finding" "$work/out"
+  expect_status "CI command with a finding: exit status" 1
+
+  # Committed from a folder that is no ghost: the hook checks from the top.
+  git -C "$repo" add -A
+  run "$repo/ghost" git commit -q -m "a finding"
+  if [ "$status" -eq 0 ] || git -C "$repo" rev-parse -q --verify HEAD >/dev/null; then
+    echo "FAIL the hook let a commit with a finding through"; failures=$((failures + 1))
+  elif ! grep -qF "${finding%$'\n'}" "$work/out" "$work/err"; then
+    echo "FAIL the refused commit does not show the report"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+  else
+    echo "ok   the hook refuses a commit with a finding"
+  fi
+
+  printf '＊OnBoot\nこんにちは。\n' >"$repo/ghost/master/dic_talk.txt"
+  git -C "$repo" add -A
+  run "$repo/ghost" git commit -q -m "clean"
+  if [ "$status" -ne 0 ] || [ "$(git -C "$repo" rev-list --count HEAD)" != 1 ]; then
+    echo "FAIL the hook refused a clean commit"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+  else
+    echo "ok   the hook accepts a clean commit"
+  fi
+
+  run "$repo" sh -e -c "$ci_command"
+  expect "CI command on a clean ghost" "" "$work/out"
+  expect_status "CI command on a clean ghost: exit status" 0
+}
+
+"${mode}_cases"
+[ "$failures" -eq 0 ]
