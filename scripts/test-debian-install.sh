@@ -33,14 +33,14 @@ check_readme_example /usr/bin/dicheck
 if [ -e /usr/local/lib/lua/5.4/iconv.so ]; then
   echo "$me: /usr/local/lib/lua/5.4/iconv.so comes first in Lua's path; which module is loaded is not checked"
 elif ! LD_DEBUG=files /usr/bin/dicheck "$root/examples/sample/ghost/master/dic_talk.txt" 2>&1 >/dev/null |
-    grep -q "file=$module "; then
+    grep -F "file=$module " >/dev/null; then
   fail "dicheck did not load $module for a CP932 dictionary"
 fi
 check_example_ghost /usr/bin/dicheck-ghost
 
 for page in dicheck dicheck-ghost; do
-  man -w -a "$page" | grep -qx "/usr/share/man/man1/$page.1.gz" || fail "man finds no installed page $page"
-  LANG=ja_JP.UTF-8 man -w -a "$page" | grep -qx "/usr/share/man/ja/man1/$page.1.gz" ||
+  man -w -a "$page" | grep -x "/usr/share/man/man1/$page.1.gz" >/dev/null || fail "man finds no installed page $page"
+  LANG=ja_JP.UTF-8 man -w -a "$page" | grep -x "/usr/share/man/ja/man1/$page.1.gz" >/dev/null ||
     fail "man finds no installed Japanese page $page"
 done
 
