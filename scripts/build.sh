@@ -5,4 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build" --parallel
+# Ninja runs one job per core and a few more; CMAKE_BUILD_PARALLEL_LEVEL sets
+# the number of jobs instead (cmake ignores it under --parallel without one).
+cmake --build "$build"

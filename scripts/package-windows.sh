@@ -7,11 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-version=$(sed -n 's/^project(dicheck VERSION \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")
-if [ -z "$version" ]; then
-  echo "package-windows: no VERSION in the project() line of CMakeLists.txt" >&2
-  exit 1
-fi
+version=$("$root/scripts/project-version.sh")
 SOURCE_DATE_EPOCH=$("$root/scripts/source-date-epoch.sh")
 export SOURCE_DATE_EPOCH
 "$root/scripts/build.sh"

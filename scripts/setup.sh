@@ -19,7 +19,7 @@ packages=(
   scdoc groff man-db                # manual pages
   icoutils                          # reading dicheck.exe's resources back
   debhelper fakeroot lintian        # the Debian package
-  reprotest diffoscope-minimal strip-nondeterminism faketime  # reproducible releases
+  reprotest diffoscope-minimal strip-nondeterminism faketime disorderfs  # reproducible releases
 )
 
 as_root() {

@@ -253,7 +253,9 @@ dicheck_cases() {
   # As installed: the pair in bin/, and no other dicheck on PATH.
   DESTDIR=$work/root cmake --install "$build" >/dev/null
   run_path=$work/tools
-  run "$source/examples/sample" "$work/root/usr/local/bin/dicheck-ghost"
+  local prefix
+  prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+  run "$source/examples/sample" "$work/root$prefix/bin/dicheck-ghost"
   expect "the example ghost, installed" "$report" "$work/out"
   expect "the example ghost, installed: stderr" "" "$work/err"
 }
