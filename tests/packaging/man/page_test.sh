@@ -5,6 +5,7 @@
 # in order; mandb reads its NAME line.
 #   page_test.sh <cmake> <build tree> <manual folder> <en|ja> <page name>
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/render.sh"
 language=$4 name=$5
 install_manual "$1" "$2" "$3"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The usage line of the manual pages is the one the program prints, in both
-# languages, so that the pages cannot drift from the program.
+# The usage line of dicheck(1) is the one dicheck prints, in both languages,
+# so that the pages cannot drift from the program; that of dicheck-ghost(1) is
+# the same in both languages.
 #   synopsis_test.sh <cmake> <build tree> <manual folder> <dicheck>
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/render.sh"
 dicheck=$4
 install_manual "$1" "$2" "$3"
@@ -10,7 +12,7 @@ install_manual "$1" "$2" "$3"
 # The first line after the heading, without its indentation.
 synopsis() {
   render_page "$1" "$2" |
-    awk 'found { sub(/^ +/, ""); print; exit } /^(SYNOPSIS|書式)$/ { found = 1 }'
+    awk 'found == 1 { sub(/^ +/, ""); print; found = 2 } /^(SYNOPSIS|書式)$/ { found = 1 }'
 }
 check() {
   if [ "$2" != "$3" ]; then
