@@ -36,7 +36,7 @@ if ! build; then
   echo "package-debian: the build failed; its log is dist/dicheck_${version}-1_amd64.build" >&2
   exit 1
 fi
-grep -q -- "-ffile-prefix-map=$source_dir=\." "$log" || {
+grep -qF -- "-ffile-prefix-map=$source_dir=." "$log" || {
   echo "package-debian: the compiler did not get -ffile-prefix-map for $source_dir" >&2
   exit 1
 }
