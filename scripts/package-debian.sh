@@ -11,7 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 version=$("$root/scripts/project-version.sh")
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+SOURCE_DATE_EPOCH=$("$root/scripts/source-date-epoch.sh")
+export SOURCE_DATE_EPOCH
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
   echo "package-debian: packaging HEAD; uncommitted changes are left out" >&2
 fi
