@@ -108,7 +108,7 @@ local function whole(...)
 end
 
 -- One or more characters before the first occurrence of `closing`, then it.
-local function upTo(closing)
+local function endingIn(closing)
   return (-P(closing) * Char) ^ 1 * closing
 end
 
@@ -143,13 +143,13 @@ local Misc = whole(
 local Avoid = whole((P "文" + P "単語群") * P "「" * X * P "」の重複回避")
 local BalloonOffset = whole(P "BalloonOffset" * VInt)
 local ResponseHeader = whole(P "返信ヘッダ「" * X * P "」")
-local Timer = whole(upTo "タイマ")
+local Timer = whole(endingIn "タイマ")
 local DefaultSurface = whole(P "デフォルトサーフェス" * VInt)
 local SurfaceAdd = whole(P "サーフェス加算値" * VInt)
 local CurrentSurface = whole(P "前回終了時" ^ 0 * P "サーフェス" * VInt)
 local Exhaust = whole(P "単語群「" * X * P "」の重複回避枯渇")
 local WindowHandle = whole(P "ウィンドウハンドル" * VInt)
-local Ghost = whole(upTo "の存在", upTo "のサーフェス")
+local Ghost = whole(endingIn "の存在", endingIn "のサーフェス")
 local Introduce = whole("導入済み",
   (P "ゴースト" + P "シェル" + P "バルーン" + P "フォント" + P "ヘッドライセンサ" + P "プラグイン")
   * P "「" * X * P "」の存在")
