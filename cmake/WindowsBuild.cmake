@@ -17,5 +17,7 @@ ExternalProject_Add(windows_build
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${WINDOWS_DICHECK_EXE})
 # What tests here read dicheck.exe's headers and resources with.
-find_program(PE_OBJDUMP i686-w64-mingw32-objdump REQUIRED)
-find_program(WRESTOOL wrestool REQUIRED)
+if(BUILD_TESTING)
+  find_program(PE_OBJDUMP i686-w64-mingw32-objdump REQUIRED)
+  find_program(WRESTOOL wrestool REQUIRED)
+endif()
