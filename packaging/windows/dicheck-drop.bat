@@ -15,7 +15,8 @@ if "%~1"=="" (
   echo Drop a ghost folder, or its ghost\master folder, onto this file.
   goto finish
 )
-set "measure=%TEMP%\dicheck-drop-%RANDOM%.tmp"
+call :make_scratch
+if not defined scratch goto finish
 :next_folder
 if "%~1"=="" goto finish
 set "folder=%~f1"
@@ -24,11 +25,31 @@ shift
 goto next_folder
 
 :finish
-if defined measure if exist "%measure%" del "%measure%"
+if defined scratch rd /s /q "%scratch%"
 pause
 rem exit, not exit /b: Explorer passes a name without spaces unquoted, and cmd
 rem would run what follows an & in it once this file returns.
 exit
+
+:make_scratch
+rem A folder of this run's own for the file that measures the list: %RANDOM%
+rem begins alike in every cmd started in the same second, so helpers started
+rem together draw the same names. mkdir fails on a folder that exists, and
+rem the next name is tried; (call ) clears the error level before it.
+set "tries=0"
+:next_scratch
+set /a "tries+=1"
+if %tries% gtr 100 (
+  set "scratch="
+  echo No folder of its own could be made in "%TEMP%".
+  exit /b
+)
+set "scratch=%TEMP%\dicheck-drop-%RANDOM%"
+(call )
+mkdir "%scratch%" 2>nul
+if errorlevel 1 goto next_scratch
+set "measure=%scratch%\list.tmp"
+exit /b
 
 :check_folder
 if exist "%folder%\ghost\master\" (

@@ -67,7 +67,7 @@ stand_in_cases() {
     "a&b ^c (1) !x!|master|yes"
     "no replace list|ghost|no"
   )
-  local entry name dropped extras master
+  local entry name dropped extras master target expected
   for entry in "${cases[@]}"; do
     IFS='|' read -r name dropped extras <<<"$entry"
     master="$work/ghosts/$name/ghost/master"
@@ -79,10 +79,9 @@ stand_in_cases() {
       touch "$master/replace.txt" "$master/satori_conf.txt"
       options=$'[-r]\n[replace.txt]\n' conf=$'\n[satori_conf.txt]' count=6
     fi
-    local target="$work/ghosts/$name"
+    target="$work/ghosts/$name"
     [ "$dropped" = master ] && target=$master
-    expect "$name ($dropped dropped)" \
-"Checking $count files in \"$(windows_path "$master")\"
+    expected="Checking $count files in \"$(windows_path "$master")\"
 cwd=$(windows_path "$master")
 ${options}[--]
 [dic_a.txt]
@@ -90,8 +89,41 @@ ${options}[--]
 [sub dir\\-deep\\dic!x.txt]
 [sub dir\\dic_日本.txt]
 [sub&!\\dic^.txt]
-Done." "$(drop "\"$(windows_path "$target")\"" | between_checking_and_done)"
+Done."
+    expect "$name ($dropped dropped)" "$expected" "$(drop "\"$(windows_path "$target")\"" | between_checking_and_done)"
   done
+
+  # Helpers started together draw the same %RANDOM% names; each still needs
+  # a file of its own to measure its list in, which no other may write to or
+  # delete (cmd says "sharing violation" when two write one file). The last
+  # case's ghost, dropped four times at once.
+  local run
+  for run in 1 2 3 4; do
+    drop "\"$(windows_path "$target")\"" >"$work/together-$run" 2>"$work/together-$run.err" &
+  done
+  wait
+  for run in 1 2 3 4; do
+    expect "dropped together, run $run" "$expected" "$(between_checking_and_done <"$work/together-$run")"
+    expect "dropped together, run $run: no errors" "" "$(iconv -f CP932 -t UTF-8 <"$work/together-$run.err")"
+  done
+
+  # cmd's command line holds 8191 characters: a list of names past 5400
+  # characters is refused, one below is passed whole. The names hold
+  # characters that mean something to cmd, and Japanese ones.
+  local files padding
+  padding=$(printf 'x%.0s' $(seq 80))
+  for files in 52 56; do
+    master="$work/ghosts/long $files/ghost/master"
+    mkdir -p "$master"
+    for i in $(seq -w "$files"); do
+      touch "$master/dic_${i}_!^&日本_$padding.txt"
+    done
+  done
+  expect "names in 52 x 100 characters are passed" "Checking 52 files" \
+    "$(drop "\"$(windows_path "$work/ghosts/long 52")\"" | grep -c "^\\[dic_[0-9]*_!^&日本_x*\\.txt\\]$" | sed 's/^/Checking /; s/$/ files/')"
+  expect "names in 56 x 100 characters are too many" \
+    "Too many files in \"$(windows_path "$work/ghosts/long 56/ghost/master")\" for one cmd command line." \
+    "$(drop "\"$(windows_path "$work/ghosts/long 56")\"" | grep '^Too many')"
 
   mkdir -p "$work/ghosts/empty/ghost/master"
   expect "a ghost without dictionaries" \
