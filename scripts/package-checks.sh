@@ -18,19 +18,14 @@ finish() {
   echo "$me: $1"
 }
 
-readme=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/README.md
+scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readme=${scripts%/*}/README.md
+# The words of the example call after "dicheck", one a line.
 example_arguments() {
-  awk '/^Example:/ { example = 1 }
-       example && /^```sh$/ { inside = 1; next }
-       inside && /^```$/ { exit }
-       inside { sub(/\\$/, ""); printf "%s ", $0 }' "$readme" |
-    tr -s ' ' '\n' | sed '1{/^dicheck$/d}; /^$/d'
+  "$scripts/readme-block.sh" "Example:" | sed 's/\\$//' | tr -s ' ' '\n' | sed '1{/^dicheck$/d}; /^$/d'
 }
 example_report() {
-  awk '/^Example:/ { example = 1 }
-       example && /^prints/ { report = 1 }
-       report && /^```$/ { if (inside) exit; inside = 1; next }
-       inside' "$readme"
+  "$scripts/readme-block.sh" "prints, with tabs between the fields:"
 }
 
 # check_readme_example <dicheck>: the README's call, run inside examples/,

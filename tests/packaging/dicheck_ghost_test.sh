@@ -43,14 +43,8 @@ run() {
   (cd "$folder" && "$@") >"$work/out" 2>"$work/err" || status=$?
 }
 
-# fenced_block <line>: the first fenced block after that line of README.md.
-fenced_block() {
-  awk -v heading="$1" '
-    $0 == heading { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }
-  ' "$source/README.md"
-}
+# fenced_block <start of a line>: the first fenced block after that line of README.md.
+fenced_block() { "$source/scripts/readme-block.sh" "$1"; }
 
 # make_ghost <ghost folder> <path in ghost/master>...: empty files, and
 # folders for paths that end in /.
