@@ -30,12 +30,16 @@ local Space = S " \t" + P "　"
 local Tab = P "\t" + P "【タブ】"
 local Equal = P "＝"
 local Empty = Space ^ 0 * NL
-local ValueHead = P "（" + P "("
-local ValueTail = P "）" + P ")"
+-- Only full-width parentheses enclose references: SATORI reads "(" and ")"
+-- as text.
+local ValueHead = P "（"
+local ValueTail = P "）"
 local TalkHead = P "＊"
 local WordListHead = P "＠"
 local Head = TalkHead + WordListHead
-local Name = (-(NL + Tab + Head) * Char) ^ 1
+-- A head's name runs to the first tab or the line end; "＊" and "＠" after the
+-- first mark belong to it, as in SATORI.
+local Name = (-(NL + Tab) * Char) ^ 1
 local LogicalOperator = P "＆＆" + P "&&" + P "｜｜" + P "||"
 local ComparisonOperator = P "＝＝" + P "==" + P "！＝" + P "!=" + P "＞＝" + P ">="
   + P "＜＝" + P "<=" + P "＞" + P ">" + P "＜" + P "<"
@@ -120,7 +124,7 @@ local X = (Char - P "」") ^ 1
 local Surface = whole(VInt)
 local SatoriValue = whole((S "RSAHC" + P "Ｒ" + P "Ｓ" + P "Ａ" + P "Ｈ" + P "Ｃ") * VNumber ^ 1)
 local SatoriValue2 = whole((P "Value" + P "Reference") * VInt)
-local SatoriValueCount = whole((P "Ａ" + P "Ｒ" + P "Ｓ") * P "の数")
+local SatoriValueCount = whole((S "ARS" + P "Ａ" + P "Ｒ" + P "Ｓ") * P "の数")
 local Reserve = whole(P "次" * (P "から" * VNumber * P "回目") ^ 0 * P "のトーク")
 local ReserveIf = whole(P "トーク「" * X * P "」の予約有無")
 local Date = whole(P "現在" * (P "年" + P "月" + P "日" + P "時" + P "分" + P "秒" + P "曜日"))
@@ -163,11 +167,14 @@ local Info = whole(
   "countNoNameTalk", "countEventTalk", "countOtherTalk", "countWords", "countWord",
   "countVariable", "countAnchor", "countParenthesis", "countLine")
 local Byte = whole(P "バイト値、" * VInt)
+-- Data of the running ghosts: "FMO", a digit, then anything. SATORI compares
+-- after making full-width letters and digits half-width.
+local FMO = whole((P "FMO" + P "ＦＭＯ") * VNumber * Char ^ 1)
 
 local VGrammar = choiceOf {
   Surface, SatoriValue, SatoriValue2, SatoriValueCount, Reserve, ReserveIf, Date, Elapse, Random, Start,
   LastTalk, Exist, Count, Teach, Misc, Avoid, BalloonOffset, ResponseHeader, Timer, DefaultSurface,
-  SurfaceAdd, CurrentSurface, Exhaust, WindowHandle, Ghost, Introduce, IntroduceID, Graph, Info, Byte,
+  SurfaceAdd, CurrentSurface, Exhaust, WindowHandle, Ghost, Introduce, IntroduceID, Graph, Info, Byte, FMO,
 }
 
 local function isReserved(name)

@@ -236,7 +236,7 @@ const std::vector<Case> kLoadingCases = {
   Case{"LineEndsCrCrLf", {"a.txt"}, {{"a.txt", "＊\r\r\n（あ\n"}}, unclosed("a.txt", 5, 1), "", 0},
   Case{"AppendedLineEnd", {"a.txt"}, {{"a.txt", "＠"}}, syntax_error("a.txt", 2, 1), "", 0},
   Case{"AppendedLineEndAfterOwn", {"a.txt"}, {{"a.txt", "＠\n"}}, syntax_error("a.txt", 3, 1), "", 0},
-  Case{"CommentLineKeepsNumbering", {"a.txt"}, {{"a.txt", "＃note\n＊a＊b\n"}}, syntax_error("a.txt", 2, 8), "", 0},
+  Case{"CommentLineKeepsNumbering", {"a.txt"}, {{"a.txt", "＃note\n＊\nab\xFF\n"}}, syntax_error("a.txt", 3, 3), "", 0},
   Case{"CommentCutsReference", {"a.txt"}, {{"a.txt", "＊\n（x＃）\n"}}, unclosed("a.txt", 4, 1), "", 0},
   Case{"CommentCutsRestOfLine", {"a.txt"}, {{"a.txt", "＊\n（x）＃（y）\n"}},
        undefined("x", "a.txt", "ランダムトーク", 1), "", 0},
@@ -321,7 +321,6 @@ Case syntax_case(const std::string &name, const std::string &text, const std::st
 
 const std::vector<Case> kSyntaxCases = {
   syntax_case("ProseOnly", "some prose\n（ not a group\n\n", ""),
-  syntax_case("HeadInTag", "＊a＊b\n", syntax_error("a.txt", 1, 8)),
   syntax_case("WordGroupWithoutTag", "＠\n", syntax_error("a.txt", 3, 1)),
   syntax_case("GroupLeftOpen", "＊\n（あ\n", unclosed("a.txt", 4, 1)),
   syntax_case("GroupLeftOpenInCondition", "＊\t（a\n", unclosed("a.txt", 3, 1)),
@@ -339,6 +338,34 @@ const std::vector<Case> kSyntaxCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Dicheck, Syntax, testing::ValuesIn(kSyntaxCases), case_name);
 INSTANTIATE_TEST_SUITE_P(Dicheck, SyntaxWine, testing::ValuesIn(kSyntaxCases), case_name);
+
+// ---------------------------------------------------------------------------
+// Read as SATORI reads: only "（" and "）" enclose references, a head's name
+// runs to the tab or line end, and the engine's own FMO and count names
+
+class SatoriReading : public testing::TestWithParam<Case> {};
+TEST_P(SatoriReading, Runs) { check_case(kDicheck, GetParam()); }
+class SatoriReadingWine : public testing::TestWithParam<Case> {};
+TEST_P(SatoriReadingWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+
+const std::vector<Case> kSatoriReadingCases = {
+  syntax_case("HalfWidthParenthesesAreText", "＊\nりらっくす(普通)\n(^^;\nφ(a)\n", ""),
+  syntax_case("HalfWidthInsideName", "＊\n（a(1)）\n", undefined("a(1)", "a.txt", "ランダムトーク", 1)),
+  Case{"UnmatchedHalfWidthOpenKeepsFile", {"a.txt", "b.txt"}, {{"a.txt", "＊\n(笑\n＄x＝1\n"}, {"b.txt", "＊\n（x）\n"}},
+       "", "", 0},
+  syntax_case("HalfWidthDoesNotClose", "＊\n（a)\n", unclosed("a.txt", 4, 1)),
+  syntax_case("HalfWidthInCondition", "＊t\t（a(1)）＞(2)\nz\n", undefined("a(1)", "a.txt", "t", 0)),
+  syntax_case("TalkMarkInName", "＊a＊b\n（x）\n", undefined("x", "a.txt", "a＊b", 1)),
+  syntax_case("WordMarkInNameBeforeCondition", "＊なんか＠風に\t（c）\nz\n", undefined("c", "a.txt", "なんか＠風に", 0)),
+  syntax_case("DoubledTalkMark", "＊＊t\n（x）\n", undefined("x", "a.txt", "＊t", 1)),
+  syntax_case("DoubledWordMark", "＠＠w\t（x）\nz\n", undefined("x", "a.txt", "＠w", 0)),
+  rule_case("ListMakesHalfWidthReferences", kParenthesesRules, "＊\n(x)\n", undefined_in_talk({"x"})),
+  syntax_case("FmoAndCountNames",
+              "＊\n（FMO0name）（ＦＭＯ１keroname）（Rの数）（FMO）（FMO1）（FMOname）（Hの数）\n",
+              undefined_in_talk({"FMO", "FMO1", "FMOname", "Hの数"}))
+};
+INSTANTIATE_TEST_SUITE_P(Dicheck, SatoriReading, testing::ValuesIn(kSatoriReadingCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, SatoriReadingWine, testing::ValuesIn(kSatoriReadingCases), case_name);
 
 // ---------------------------------------------------------------------------
 // Names the engine provides take no part; others do
@@ -413,7 +440,7 @@ const Case kExampleRun{"",
                        {"-r", kSampleMaster + "replace.txt", kSampleMaster + "dic_talk.txt", kSampleMaster + "dic_words.txt",
                         kSampleMaster + "dic_menu.txt", kSampleMaster + "dic_missing.txt"},
                        {},
-                       syntax_error(kSampleMaster + "dic_menu.txt", 3, 13) + not_found(kSampleMaster + "dic_missing.txt") +
+                       unclosed(kSampleMaster + "dic_menu.txt", 6, 1) + not_found(kSampleMaster + "dic_missing.txt") +
                            unused("起動済み", "dic_talk.txt", "OnBoot", 2) +
                            undefined("天気", "dic_talk.txt", "ランダムトーク", 1),
                        "", 0};
@@ -504,9 +531,9 @@ INSTANTIATE_TEST_SUITE_P(OnLinux, WindowsConfig, testing::Values(
 // unconverted, the name in CP932 and the rest in UTF-8.
 INSTANTIATE_TEST_SUITE_P(UnderWine, WindowsWine, testing::Values(
   Case{"Cp932NamesReportedUnconverted", {"表.txt", "壊れ.txt", "話.txt"},
-       {{"壊れ.txt", "＊a＊b\n"}, {"話.txt", "＊\n（x）\n"}},
+       {{"壊れ.txt", "＊\nab\xFF\n"}, {"話.txt", "＊\n（x）\n"}},
        "not found:\t\x95\x5c.txt\r\n"
-       "syntax error:\t\x89\xf3\x82\xea.txt\tbefore\tline\t1\tcol\t8\r\n"
+       "syntax error:\t\x89\xf3\x82\xea.txt\tbefore\tline\t2\tcol\t3\r\n"
        "undefined variable:\tx\tat\t\x98\x62.txt\tランダムトーク\t1行目\r\n",
        "", 0},
   Case{"Cp932FolderCut", {"日本\\ghost\\master\\a.txt"}, {{"日本/ghost/master/a.txt", "＊\n（x）\n"}},

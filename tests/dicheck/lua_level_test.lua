@@ -45,8 +45,12 @@ local trees = {
   { "escapes", "＊\nφ（a）\n（aφ）b）\nφφ（x\nφa（b）\n\n",
     '{{talk={{{name="φ（a）"}},{{var={{name="aφ）b"}}}},{{name="φφ（x"}},'
       .. '{{name="φa"},{var={{name="b"}}}},talktag=""}}}' },
-  { "unopened close and empty group", "＊\na）b\n（）\n(x)\n\n",
-    '{{talk={{{name="a）b"}},{{var={}}},{{var={{name="x"}}}},talktag=""}}}' },
+  { "unopened close and empty group", "＊\na）b\n（）\n\n",
+    '{{talk={{{name="a）b"}},{{var={}}},talktag=""}}}' },
+  { "half-width parentheses are text", "＊\n(x)φ(\n（a(1)）\n\n",
+    '{{talk={{{name="(x)φ("}},{{var={{name="a(1)"}}}},talktag=""}}}' },
+  { "marks in head names", "＊a＊b\n＊＊t\t＠c\n＠＠w\n\n",
+    '{{talk={talktag="a＊b"}},{talk={condition={{{name="＠c"}}},talktag="＊t"}},{word={wordtag="＠w"}}}' },
   { "declarations", "＊\n＄a=b\n＄a＝\n＄a＝b＝c\n＄a\tb\n＄＝b\n＄（x）y＝1\n＄a\tb\tc\n\n",
     '{{talk={{{name="＄a=b"}},{l={{name="a"}}},{l={{name="a"}},r={{name="b＝c"}}},'
       .. '{l={{name="a"}},r={{name="b"}}},{{name="＄＝b"}},{l={{var={{name="x"}}},{name="y"}},r={{name="1"}}},'
@@ -66,7 +70,7 @@ end
 
 -- Failures: label and byte position in the prepared text.
 local failing = {
-  { "head in tag", "＊a＊b\n\n", "fail at 8" },
+  { "half-width parenthesis does not close", "＊\n（a)\n\n", "ValueTail at 12" },
   { "word group without tag", "＠\n\n", "fail at 5" },
   { "group left open", "＊\n（あ\n\n", "ValueTail at 13" },
   { "group left open up to a bad byte", "＊\n（a\xFFb\n\n", "ValueTail at 9" },
@@ -135,6 +139,7 @@ local reserved = {
   "喋り間隔", "喋り間隔誤差", "単語群「名前」の重複回避枯渇", "導入済み", "導入済みプラグイン「名前」のID",
   "1タイマ", "使ってるぞグラフ「タイマ」の状態", "使ってるぞグラフ「a」の起動割合", "Aの存在のサーフェス",
   "ゴースト「さくら」の存在", "シェル「x」の存在", "Aの存在", "バイト値、1",
+  "FMO0name", "ＦＭＯ１keroname", "FMO12", "FMO1sakura.surface", "Aの数", "Rの数", "Sの数",
 }
 for _, name in ipairs(reserved) do
   check("reserved: " .. name, internals.isReserved(name), true)
@@ -144,6 +149,7 @@ local not_reserved = {
   "", "-1", "Ｈの数", "次から12回目のトーク", "R-1", "R", "Value", "乱数1～", "現在", "a",
   "喋り間隔誤差x", "countWordz", "Aの存在Bの存在", "aタイマbタイマ", "タイマ", "の存在",
   "現在時刻", "起動回数x", "Ｒ−1", "単語群「a」の重複回避枯渇x",
+  "FMO", "FMO1", "FMOname", "ＦＭＯ", "fmo0name", "Hの数",
 }
 for _, name in ipairs(not_reserved) do
   check("not reserved: " .. name, internals.isReserved(name), false)

@@ -146,7 +146,7 @@ dicheck_cases() {
   report=$(drop "\"$(windows_path "$work/ghosts/日本語 ゴースト")\"" | sed -n '/^Checking /,/^Done\.$/p')
   expect "the example ghost, checked by dicheck.exe" \
 "Checking 3 files in \"$(windows_path "$master")\"
-syntax error:	dic_menu.txt	before	line	3	col	13
+\"）\" expected:	dic_menu.txt	before	line	6	col	1
 unused variable:	起動済み	at	dic_talk.txt	OnBoot	2行目
 undefined variable:	天気	at	dic_talk.txt	ランダムトーク	1行目
 Done." "$report"
