@@ -90,6 +90,9 @@ function(bundle_executable target)
     target_link_options(${target} PRIVATE ${EXPORTS_DEF})
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${EXPORTS_DEF})
+  elseif(EMSCRIPTEN)
+    # Nothing loads native modules here: the bundle holds every opener.
+    target_link_libraries(${target} PRIVATE ${host} ${B_LIBRARIES} ${LUA_STATIC_LIBRARY})
   else()
     target_link_libraries(${target} PRIVATE ${host} ${B_LIBRARIES}
       -Wl,--whole-archive ${LUA_STATIC_LIBRARY} -Wl,--no-whole-archive m dl)

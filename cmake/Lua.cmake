@@ -1,10 +1,11 @@
 # Lua 5.4. On Linux, Debian's liblua5.4-dev: headers for every native piece,
 # the static C library for the executables only (native modules resolve the
 # API from whichever interpreter loads them). For Windows, the same release
-# compiled here from Debian's source package (scripts/fetch-lua-source.sh).
+# compiled here from Debian's source package (scripts/fetch-lua-source.sh),
+# as for the web build.
 find_file(ARGPARSE_LUA argparse.lua PATHS /usr/share/lua/5.4 REQUIRED NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 
-if(WIN32)
+if(WIN32 OR EMSCRIPTEN)
   set(LUA_SOURCE_DIR ${PROJECT_SOURCE_DIR}/.cache/lua-source/lua5.4 CACHE PATH "Unpacked Lua source package")
   if(NOT EXISTS ${LUA_SOURCE_DIR}/src/lua.h)
     message(FATAL_ERROR "No Lua sources in ${LUA_SOURCE_DIR}: run scripts/fetch-lua-source.sh")
@@ -16,6 +17,11 @@ if(WIN32)
   # The flags Debian builds its Lua with.
   target_compile_definitions(lua_static PRIVATE LUA_COMPAT_5_3)
   target_include_directories(lua_static PUBLIC ${LUA_INCLUDE_DIR})
+  if(EMSCRIPTEN)
+    # Debian's luaconf.h names the multiarch folder outside Windows.
+    target_include_directories(lua_static PUBLIC ${PROJECT_SOURCE_DIR}/platform/web/include)
+    target_compile_definitions(lua_static PRIVATE LUA_USE_POSIX)
+  endif()
   set(LUA_STATIC_LIBRARY lua_static)
 else()
   find_path(LUA_INCLUDE_DIR lua.h PATH_SUFFIXES lua5.4 REQUIRED)
@@ -25,6 +31,9 @@ endif()
 
 add_library(lua_headers INTERFACE)
 target_include_directories(lua_headers INTERFACE ${LUA_INCLUDE_DIR})
+if(EMSCRIPTEN)
+  target_include_directories(lua_headers INTERFACE ${PROJECT_SOURCE_DIR}/platform/web/include)
+endif()
 
 # Loadable Lua modules land here, so tests can point LUA_CPATH_5_4 at one place.
 set(LUA_MODULE_DIR ${CMAKE_BINARY_DIR}/lua)

@@ -8,12 +8,20 @@
 // unwind them; the iconv handle lives in the userdata.
 #include <lua.hpp>
 
+#ifdef DICHECK_TABLE_ICONV
+#include "table_iconv.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 #include <cstddef>
 
 namespace {
+
+#ifdef DICHECK_TABLE_ICONV
+using namespace table_iconv;
+#endif
 
 constexpr const char *converter_metatable = "iconv.converter";
 const iconv_t closed_handle = reinterpret_cast<iconv_t>(-1);

@@ -1,6 +1,8 @@
 // The dicheck executable as a user runs it: arguments and input files in,
 // standard output, standard error and exit status out. Each table runs on
-// Linux and again through dicheck.exe under Wine (the suites named ...Wine).
+// Linux, again through dicheck.exe under Wine (the suites named ...Wine) and
+// through the WebAssembly build under Node (...Node), which must behave as
+// the Linux program does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -129,6 +131,7 @@ bool matches_with_gaps(const std::string &actual, const std::string &pattern) {
 const Program kDicheck{DICHECK_EXE};
 const Program kWindowsConfig{DICHECK_WINDOWS_CONFIG_EXE};
 const Program kDicheckExe{DICHECK_WINE_EXE, WINE_RUN};
+const Program kDicheckNode{DICHECK_NODE_JS, NODE};
 
 void check_case(const Program &program, const Case &c, const std::string &cwd = "") {
   if (!program.built()) GTEST_SKIP() << "not built";
@@ -174,6 +177,8 @@ class CommandLine : public testing::TestWithParam<Case> {};
 TEST_P(CommandLine, Runs) { check_case(kDicheck, GetParam()); }
 class CommandLineWine : public testing::TestWithParam<Case> {};
 TEST_P(CommandLineWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+class CommandLineNode : public testing::TestWithParam<Case> {};
+TEST_P(CommandLineNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 const InputFile kUndefinedX{"a.txt", "＊\n（x）\n"};
 
@@ -217,6 +222,7 @@ const std::vector<Case> kCommandLineCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLine, testing::ValuesIn(kCommandLineCases), case_name);
 INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLineWine, testing::ValuesIn(kCommandLineCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLineNode, testing::ValuesIn(kCommandLineCases), case_name);
 
 // ---------------------------------------------------------------------------
 // Loading: line ends, conversion, comments, replace rules, unreadable names
@@ -225,6 +231,8 @@ class Loading : public testing::TestWithParam<Case> {};
 TEST_P(Loading, Runs) { check_case(kDicheck, GetParam()); }
 class LoadingWine : public testing::TestWithParam<Case> {};
 TEST_P(LoadingWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+class LoadingNode : public testing::TestWithParam<Case> {};
+TEST_P(LoadingNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 const std::vector<Case> kLoadingCases = {
   Case{"EmptyFile", {"a.txt"}, {{"a.txt", ""}}, "", "", 0},
@@ -254,11 +262,13 @@ const std::vector<Case> kLoadingCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Dicheck, Loading, testing::ValuesIn(kLoadingCases), case_name);
 INSTANTIATE_TEST_SUITE_P(Dicheck, LoadingWine, testing::ValuesIn(kLoadingCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, LoadingNode, testing::ValuesIn(kLoadingCases), case_name);
 
 const Case kCp932Fixture{
     "", {"cp932.txt"}, {}, undefined("未定義", "cp932.txt", "挨拶", 1) + unused("表", "cp932.txt", "挨拶", 2), "", 0};
 TEST(DicheckLoading, ConvertsCp932) { check_case(kDicheck, kCp932Fixture, FIXTURES_DIR); }
 TEST(DicheckLoadingWine, ConvertsCp932) { check_case(kDicheckExe, on_windows(kCp932Fixture), FIXTURES_DIR); }
+TEST(DicheckLoadingNode, ConvertsCp932) { check_case(kDicheckNode, kCp932Fixture, FIXTURES_DIR); }
 
 // ---------------------------------------------------------------------------
 // Replace lists: plain text, as SATORI applies them; no character is special
@@ -267,6 +277,8 @@ class ReplaceList : public testing::TestWithParam<Case> {};
 TEST_P(ReplaceList, Runs) { check_case(kDicheck, GetParam()); }
 class ReplaceListWine : public testing::TestWithParam<Case> {};
 TEST_P(ReplaceListWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+class ReplaceListNode : public testing::TestWithParam<Case> {};
+TEST_P(ReplaceListNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 Case rule_case(const std::string &name, const std::string &rules, const std::string &text, const std::string &expected) {
   return Case{name, {"-r", "r.txt", "a.txt"}, {{"r.txt", rules}, {"a.txt", text}}, expected, "", 0};
@@ -306,6 +318,7 @@ const std::vector<Case> kReplaceListCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Dicheck, ReplaceList, testing::ValuesIn(kReplaceListCases), case_name);
 INSTANTIATE_TEST_SUITE_P(Dicheck, ReplaceListWine, testing::ValuesIn(kReplaceListCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, ReplaceListNode, testing::ValuesIn(kReplaceListCases), case_name);
 
 // ---------------------------------------------------------------------------
 // Where a text stops being a dictionary
@@ -314,6 +327,8 @@ class Syntax : public testing::TestWithParam<Case> {};
 TEST_P(Syntax, Runs) { check_case(kDicheck, GetParam()); }
 class SyntaxWine : public testing::TestWithParam<Case> {};
 TEST_P(SyntaxWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+class SyntaxNode : public testing::TestWithParam<Case> {};
+TEST_P(SyntaxNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 Case syntax_case(const std::string &name, const std::string &text, const std::string &expected) {
   return Case{name, {"a.txt"}, {{"a.txt", text}}, expected, "", 0};
@@ -338,6 +353,7 @@ const std::vector<Case> kSyntaxCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Dicheck, Syntax, testing::ValuesIn(kSyntaxCases), case_name);
 INSTANTIATE_TEST_SUITE_P(Dicheck, SyntaxWine, testing::ValuesIn(kSyntaxCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, SyntaxNode, testing::ValuesIn(kSyntaxCases), case_name);
 
 // ---------------------------------------------------------------------------
 // Read as SATORI reads: only "（" and "）" enclose references, a head's name
@@ -347,6 +363,8 @@ class SatoriReading : public testing::TestWithParam<Case> {};
 TEST_P(SatoriReading, Runs) { check_case(kDicheck, GetParam()); }
 class SatoriReadingWine : public testing::TestWithParam<Case> {};
 TEST_P(SatoriReadingWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+class SatoriReadingNode : public testing::TestWithParam<Case> {};
+TEST_P(SatoriReadingNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 const std::vector<Case> kSatoriReadingCases = {
   syntax_case("HalfWidthParenthesesAreText", "＊\nりらっくす(普通)\n(^^;\nφ(a)\n", ""),
@@ -366,6 +384,7 @@ const std::vector<Case> kSatoriReadingCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Dicheck, SatoriReading, testing::ValuesIn(kSatoriReadingCases), case_name);
 INSTANTIATE_TEST_SUITE_P(Dicheck, SatoriReadingWine, testing::ValuesIn(kSatoriReadingCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, SatoriReadingNode, testing::ValuesIn(kSatoriReadingCases), case_name);
 
 // ---------------------------------------------------------------------------
 // Names the engine provides take no part; others do
@@ -385,6 +404,7 @@ const Case kReservedNames{"",
                           "", 0};
 TEST(DicheckReserved, ReservedNamesAreNeverReported) { check_case(kDicheck, kReservedNames); }
 TEST(DicheckReservedWine, ReservedNamesAreNeverReported) { check_case(kDicheckExe, on_windows(kReservedNames)); }
+TEST(DicheckReservedNode, ReservedNamesAreNeverReported) { check_case(kDicheckNode, kReservedNames); }
 
 // ---------------------------------------------------------------------------
 // Definitions and uses across files
@@ -408,11 +428,14 @@ const Case kAcrossFiles{"",
                         "", 0};
 TEST(DicheckAnalysis, ReportsInOrderAcrossFiles) { check_case(kDicheck, kAcrossFiles, FIXTURES_DIR); }
 TEST(DicheckAnalysisWine, ReportsInOrderAcrossFiles) { check_case(kDicheckExe, on_windows(kAcrossFiles), FIXTURES_DIR); }
+TEST(DicheckAnalysisNode, ReportsInOrderAcrossFiles) { check_case(kDicheckNode, kAcrossFiles, FIXTURES_DIR); }
 
 class ReportName : public testing::TestWithParam<Case> {};
 TEST_P(ReportName, Runs) { check_case(kDicheck, GetParam()); }
 class ReportNameWine : public testing::TestWithParam<Case> {};
 TEST_P(ReportNameWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+class ReportNameNode : public testing::TestWithParam<Case> {};
+TEST_P(ReportNameNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 Case name_case(const std::string &test_name, const std::string &file, const std::string &shown) {
   return Case{test_name, {file}, {{file, "＊\n（x）\n"}}, undefined("x", shown, "ランダムトーク", 1), "", 0};
@@ -430,6 +453,7 @@ const std::vector<Case> kReportNameCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Dicheck, ReportName, testing::ValuesIn(kReportNameCases), case_name);
 INSTANTIATE_TEST_SUITE_P(Dicheck, ReportNameWine, testing::ValuesIn(kReportNameCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, ReportNameNode, testing::ValuesIn(kReportNameCases), case_name);
 
 // ---------------------------------------------------------------------------
 // The example ghost, run as its script shows: CP932 with CR LF, UTF-8, a
@@ -446,6 +470,7 @@ const Case kExampleRun{"",
                        "", 0};
 TEST(DicheckExample, ReportsAsDocumented) { check_case(kDicheck, kExampleRun, EXAMPLES_DIR); }
 TEST(DicheckExampleWine, ReportsAsDocumented) { check_case(kDicheckExe, on_windows(kExampleRun), EXAMPLES_DIR); }
+TEST(DicheckExampleNode, ReportsAsDocumented) { check_case(kDicheckNode, kExampleRun, EXAMPLES_DIR); }
 
 // ---------------------------------------------------------------------------
 // Nesting limits: where deep references stop, the same depth as LPegLabel 1.6.0
@@ -472,6 +497,8 @@ class NestingLimit : public testing::TestWithParam<Case> {};
 TEST_P(NestingLimit, Runs) { check_case(kDicheck, GetParam()); }
 class NestingLimitWine : public testing::TestWithParam<Case> {};
 TEST_P(NestingLimitWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
+class NestingLimitNode : public testing::TestWithParam<Case> {};
+TEST_P(NestingLimitNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 // Each shape at the last depth that is checked and the first that ends the run.
 const std::vector<Case> kNestingCases = {
@@ -491,6 +518,7 @@ const std::vector<Case> kNestingCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Dicheck, NestingLimit, testing::ValuesIn(kNestingCases), case_name);
 INSTANTIATE_TEST_SUITE_P(Dicheck, NestingLimitWine, testing::ValuesIn(kNestingCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dicheck, NestingLimitNode, testing::ValuesIn(kNestingCases), case_name);
 
 // ---------------------------------------------------------------------------
 // The Windows configuration and dicheck.exe: CP932 and CR LF, nothing else

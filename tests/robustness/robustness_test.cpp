@@ -58,7 +58,7 @@ ProcessResult run_dicheck(std::vector<std::string> args) { return run_process(kD
 
 // `text` as `program` writes it.
 std::string written_by(const Program &program, const std::string &text) {
-  return program.wine_run.empty() ? text : windows_text(text);
+  return program.runner.empty() ? text : windows_text(text);
 }
 
 // A ghost's dictionary of about `bytes` bytes, in UTF-8 (its first character

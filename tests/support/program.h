@@ -1,5 +1,5 @@
-// An executable under test: a Linux program, or a Windows program run under
-// Wine through the build tree's wrapper.
+// An executable under test: a Linux program, a Windows program run under
+// Wine through the build tree's wrapper, or a web build's program run by Node.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 struct Program {
   std::string path;      // empty when the executable was not built
-  std::string wine_run;  // the wrapper for a Windows program, else empty
+  std::string runner;    // what runs it (Wine's wrapper, node), else empty
 
   bool built() const { return !path.empty(); }
   // The command that runs the executable with `words`.

@@ -1,0 +1,9 @@
+# Settings of the web tree, built with emscripten. Every program there is one
+# JavaScript file with its WebAssembly inside; memory grows as a ghost needs.
+set(CMAKE_EXECUTABLE_SUFFIX ".js")
+add_link_options(-sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB)
+
+# web_node_program(<target>): run by Node as a command, on the real files.
+function(web_node_program target)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+endfunction()
