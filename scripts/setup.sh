@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking need,
 # Wine with its 32-bit part and the Japanese locale for the Windows program,
-# and fetches Lua's source package for the Windows build.
+# and fetches Lua's source package for the Windows and web builds.
 # As root it installs what is missing; otherwise it names the missing ones.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +18,7 @@ packages=(
   git                               # the pre-commit hook of the README, in its test
   scdoc groff man-db                # manual pages
   icoutils                          # reading dicheck.exe's resources back
+  emscripten nodejs                 # the checker in WebAssembly, under Node
   debhelper fakeroot lintian        # the Debian package
   reprotest diffoscope-minimal strip-nondeterminism faketime disorderfs  # reproducible releases
 )
