@@ -1,0 +1,18 @@
+// What the page calls besides main: CP932 decoding exactly as the checker
+// reads a file, so that the page shows the text the report speaks of.
+#include <cstddef>
+
+#include "table_iconv.h"
+
+// Writes `input` read as CP932 in UTF-8 to `output` (room for `room`
+// bytes; three per input byte always suffice). The length written, or -1
+// when the input is no valid CP932.
+extern "C" long dicheck_decode_cp932(const char *input, std::size_t size, char *output, std::size_t room) {
+  using namespace table_iconv;
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  char *in = const_cast<char *>(input), *out = output;
+  std::size_t in_left = size, out_left = room;
+  const bool converted = iconv(cd, &in, &in_left, &out, &out_left) == 0;
+  iconv_close(cd);
+  return converted ? static_cast<long>(out - output) : -1;
+}
