@@ -11,7 +11,7 @@ seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICHECK_FUZZ=ON -DDICHECK_WINDOWS=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICHECK_FUZZ=ON -DDICHECK_WINDOWS=OFF -DDICHECK_WEB=OFF >/dev/null
 cmake --build "$build" --parallel
 
 # Seeds: small text fixtures of the tests and the example ghost.

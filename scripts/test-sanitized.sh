@@ -21,7 +21,7 @@ cat >"$lua_wrapper" <<WRAPPER
 LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libstdc++.so)" exec $(command -v lua5.4) "\$@"
 WRAPPER
 chmod +x "$lua_wrapper"
-cmake -S "$root" -B "$asan_build" -G Ninja -DDICHECK_WINDOWS=OFF -DDICHECK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$asan_build" -G Ninja -DDICHECK_WINDOWS=OFF -DDICHECK_WEB=OFF -DDICHECK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUA_INTERPRETER="$lua_wrapper" >/dev/null
 cmake --build "$asan_build" --parallel
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
@@ -33,7 +33,7 @@ command -v valgrind >/dev/null || { echo "test-sanitized: valgrind is missing (D
 unset ASAN_OPTIONS UBSAN_OPTIONS
 # An existing build (such as the one the test command made) is used as it is.
 [ -f "$plain_build/CMakeCache.txt" ] ||
-  cmake -S "$root" -B "$plain_build" -G Ninja -DDICHECK_WINDOWS=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g >/dev/null
+  cmake -S "$root" -B "$plain_build" -G Ninja -DDICHECK_WINDOWS=OFF -DDICHECK_WEB=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g >/dev/null
 cmake --build "$plain_build" --parallel
 # The test executables that run the built programs, with valgrind following
 # into every process they start except the system's own tools. A memcheck
