@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking need,
 # Wine with its 32-bit part and the Japanese locale for the Windows program,
-# and fetches Lua's source package for the Windows and web builds.
+# fetches Lua's source package for the Windows and web builds, and
+# puppeteer-core, which drives the browsers in the page's tests.
 # As root it installs what is missing; otherwise it names the missing ones.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,9 +17,11 @@ packages=(
   lua-lpeg time                     # benchmarks
   shellcheck                        # shell scripts of the releases
   git                               # the pre-commit hook of the README, in its test
+  jq                                # the table of ghost file cases the packaging tests read
   scdoc groff man-db                # manual pages
   icoutils                          # reading dicheck.exe's resources back
   emscripten nodejs                 # the checker in WebAssembly, under Node
+  chromium firefox-esr              # the page's tests in browsers
   debhelper fakeroot lintian        # the Debian package
   reprotest diffoscope-minimal strip-nondeterminism faketime disorderfs  # reproducible releases
 )
@@ -60,3 +63,14 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
 fi
 
 "$root/scripts/fetch-lua-source.sh"
+
+# puppeteer-core, as tests/web/package-lock.json pins it. Node from another
+# source than Debian brings its own npm; Debian has it as a package apart.
+web_tests=$root/tests/web
+if [ ! -d "$web_tests/node_modules" ] || [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules" ]; then
+  if ! command -v npm >/dev/null; then
+    as_root "npm is missing" "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >/dev/null"
+  fi
+  npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error >/dev/null
+  touch "$web_tests/node_modules"
+fi
