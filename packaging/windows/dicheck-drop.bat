@@ -71,7 +71,10 @@ set "count=0"
 set "overflow="
 set "rel="
 call :scan_folder
-if exist "satori_conf.txt" (
+rem A folder named satori_conf.txt is no dictionary: its attributes begin with d.
+set "conf="
+for %%C in ("satori_conf.txt") do set "conf=%%~aC"
+if defined conf if not "%conf:~0,1%"=="d" (
   set "rel="
   set "file=satori_conf.txt"
   call :add_file

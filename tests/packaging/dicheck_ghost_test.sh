@@ -2,11 +2,14 @@
 # dicheck-ghost on small ghosts made here.
 #   dicheck_ghost_test.sh stand_in|dicheck|readme <source dir> <build dir> <work dir>
 # stand_in: a copy of the script beside a stand-in dicheck that logs where it
-# runs and what it gets; dicheck: build/dicheck-ghost and an installed pair
-# with the real dicheck on the example ghost; readme: the pre-commit hook and
-# the CI command of README.md in a Git repository holding a ghost.
+# runs and what it gets, on the ghosts of ghost_files_cases.json and others;
+# dicheck: build/dicheck-ghost and an installed pair with the real dicheck on
+# the example ghost; readme: the pre-commit hook and the CI command of
+# README.md in a Git repository holding a ghost.
 set -euo pipefail
 mode=$1 source=$2 build=$3 work=$4
+# shellcheck source-path=SCRIPTDIR source=ghost_files_cases.sh
+. "$source/tests/packaging/ghost_files_cases.sh"
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd -P)
@@ -106,7 +109,6 @@ stand_in_cases() {
   export LC_ALL=ja_JP.UTF-8
   # cd would take a relative name from there.
   export CDPATH=$work/decoy
-  make_ghost "$CDPATH/plain" dic_decoy.txt
 
   # check <case> <run folder> <status> <stdout> <stderr> <log> <program> <argument>...
   check() {
@@ -121,34 +123,43 @@ stand_in_cases() {
   }
   local script=$beside/dicheck-ghost
 
-  # Sorting over subfolders by bytes; what is not a dic*.txt with exactly
-  # .txt, and satori_conf.txt and replace.txt below the top, stay out.
-  make_ghost "$ghosts/plain" dic_b.txt dic_a.txt dic-z.txt dicA.txt dic.txt dic_ｂ.txt dic_日本.txt \
-    dic_にほん.txt Sub/dic_e.txt "sub dir/dic_d.txt" sub/dic_c.txt sub/deeper/dic_f.txt \
-    dic_dir.txt/dic_in.txt satori_conf.txt replace.txt \
-    dic_x.TXT dic_y.txtx Dic_w.txt other.txt sub/satori_conf.txt sub/replace.txt empty_dic.txt/
-  local plain=$ghosts/plain/ghost/master
-  local plain_log
-  plain_log=$(log_of beside "$plain" -r replace.txt -- Sub/dic_e.txt dic-z.txt dic.txt dicA.txt \
-    dic_a.txt dic_b.txt dic_dir.txt/dic_in.txt dic_にほん.txt dic_日本.txt dic_ｂ.txt satori_conf.txt \
-    "sub dir/dic_d.txt" sub/deeper/dic_f.txt sub/dic_c.txt)$'\n'
-  check "a ghost's folder" "$ghosts" 0 "" "" "$plain_log" "$script" plain
-  check "its ghost/master" "$ghosts" 0 "" "" "$plain_log" "$script" plain/ghost/master/
-  check "an absolute name" / 0 "" "" "$plain_log" "$script" "$ghosts/plain"
-  check "no argument in a ghost's folder" "$ghosts/plain" 0 "" "" "$plain_log" "$script"
-  check "no argument in ghost/master" "$plain" 0 "" "" "$plain_log" "$script"
+  cases_check || exit 1
+  # The table's cases, each ghost named by its folder and by its
+  # ghost/master: dicheck gets the same arguments, or is not run. A ghost
+  # of the same name in CDPATH is never taken.
+  local i count given
+  count=$(case_count)
+  for ((i = 0; i < count; i++)); do
+    case_load "$i"
+    case_make_ghost "$ghosts/table/$i"
+    make_ghost "$CDPATH/table/$i" dic_decoy.txt
+    for given in "table/$i" "table/$i/ghost/master/"; do
+      if [ "$case_runs" = yes ]; then
+        check "$case_name, given $given" "$ghosts" 0 "" "" \
+          "$(log_of beside "$ghosts/table/$i/ghost/master" "${case_args[@]}")"$'\n' "$script" "$given"
+      else
+        check "$case_name, given $given" "$ghosts" 2 "" \
+          "dicheck-ghost: no dic*.txt or satori_conf.txt in $given"$'\n' "" "$script" "$given"
+      fi
+    done
+  done
 
-  make_ghost "$ghosts/bare" dic_a.txt sub/replace.txt sub/satori_conf.txt
-  check "no replace list" "$ghosts" 0 "" "" "$(log_of beside "$ghosts/bare/ghost/master" -- dic_a.txt)"$'\n' \
-    "$script" bare
+  # The other ways to name a ghost, on one of the table's.
+  local plain plain_log
+  plain=$(case_index "spaces and characters special to cmd")
+  case_load "$plain"
+  plain_log=$(log_of beside "$ghosts/table/$plain/ghost/master" "${case_args[@]}")$'\n'
+  check "an absolute name" / 0 "" "" "$plain_log" "$script" "$ghosts/table/$plain"
+  check "no argument in a ghost's folder" "$ghosts/table/$plain" 0 "" "" "$plain_log" "$script"
+  check "no argument in ghost/master" "$ghosts/table/$plain/ghost/master" 0 "" "" "$plain_log" "$script"
 
   # Names as folders and inside: none is taken for an option, by the script,
   # find, cd or dicheck.
   local name
+  case_load "$(case_index "names that look like options")"
   for name in "with space" "日本語" "-dash" "--" "-"; do
-    make_ghost "$ghosts/$name" "-deep/dic x.txt" "--/dic.txt" "dic -r.txt" "-r/" replace.txt
-    check "the ghost \"$name\"" "$ghosts" 0 "" "" \
-      "$(log_of beside "$ghosts/$name/ghost/master" -r replace.txt -- "--/dic.txt" "-deep/dic x.txt" "dic -r.txt")"$'\n' \
+    case_make_ghost "$ghosts/$name"
+    check "the ghost \"$name\"" "$ghosts" 0 "" "" "$(log_of beside "$ghosts/$name/ghost/master" "${case_args[@]}")"$'\n' \
       "$script" "$name"
   done
 
@@ -171,25 +182,19 @@ stand_in_cases() {
     "$clean_log$findings_log$failing_log" "$script" clean findings failing
   check "several ghosts, the worst first" "$ghosts" 1 "$report" $'==> findings <==\n==> clean <==\n' \
     "$findings_log$clean_log" "$script" findings clean
-  check "several clean ghosts" "$ghosts" 0 "" $'==> clean <==\n==> plain <==\n' \
-    "$clean_log$plain_log" "$script" clean plain
+  check "several clean ghosts" "$ghosts" 0 "" "==> clean <=="$'\n'"==> table/$plain <=="$'\n' \
+    "$clean_log$plain_log" "$script" clean "table/$plain"
 
   # Not a ghost: dicheck does not run, the other ghosts are still checked.
   mkdir -p "$ghosts/empty" "$ghosts/stray/master"
   : >"$ghosts/stray/master/dic_a.txt"
-  for name in empty missing plain/ghost stray/master plain/ghost/master/dic_a.txt; do
+  for name in empty missing clean/ghost stray/master clean/ghost/master/dic_a.txt; do
     check "not a ghost: $name" "$ghosts" 2 "" "dicheck-ghost: not a ghost's folder nor its ghost/master: $name"$'\n' \
       "" "$script" "$name"
   done
   check "not a ghost among others" "$ghosts" 2 "" \
     $'==> missing <==\ndicheck-ghost: not a ghost\'s folder nor its ghost/master: missing\n==> clean <==\n' \
     "$clean_log" "$script" missing clean
-  make_ghost "$ghosts/no dictionary" other.txt replace.txt dic_x.TXT dic_y.txtx Satori_conf.txt dic_dir.txt/
-  check "no dictionary" "$ghosts" 2 "" $'dicheck-ghost: no dic*.txt or satori_conf.txt in no dictionary\n' "" \
-    "$script" "no dictionary"
-  make_ghost "$ghosts/conf only" satori_conf.txt
-  check "satori_conf.txt alone" "$ghosts" 0 "" "" "$(log_of beside "$ghosts/conf only/ghost/master" -- satori_conf.txt)"$'\n' \
-    "$script" "conf only"
 
   # A line break in a dictionary's path (folder or file) would split it in
   # two names: refused. Elsewhere it does no harm.

@@ -2,7 +2,8 @@
 # Drops ghost folders onto dicheck-drop.bat under Wine, the way Explorer starts
 # it (cmd.exe /c ""<bat>" "<folder>""), and compares what the window shows.
 #   drop_helper_test.sh stand_in|dicheck <bat> <dicheck.exe> <example ghost/master> <work dir>
-# stand_in: a stand-in dicheck.exe prints the folder and the arguments it gets;
+# stand_in: a stand-in dicheck.exe prints the folder and the arguments it gets,
+# on the ghosts of ghost_files_cases.json and others;
 # dicheck: the real dicheck.exe checks the example ghost. Runs in the Wine
 # prefix that WINEPREFIX names.
 set -euo pipefail
@@ -12,6 +13,8 @@ runner=$1 bat=$2 dicheck_exe=$3 example=$4 work=$5
 # A Japanese Windows: ANSI and console code page 932.
 export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=ghost_files_cases.sh
+. "$here/ghost_files_cases.sh"
 rm -rf "$work/tools" "$work/ghosts"
 mkdir -p "$work/tools/tools & more" "$work/ghosts"
 tools="$work/tools/tools & more"
@@ -43,54 +46,54 @@ expect() {
   fi
 }
 
-# The lines from "Checking" to "Done.", the file arguments sorted: their order
-# is the file system's.
-between_checking_and_done() {
-  local line files=()
-  sed -n '/^Checking /,/^Done\.$/p' | while IFS= read -r line; do
-    case $line in
-      '[-r]'|'[replace.txt]'|'[--]') echo "$line" ;;
-      '['*) files+=("$line") ;;
-      *)
-        if [ ${#files[@]} -gt 0 ]; then printf '%s\n' "${files[@]}" | LC_ALL=C sort; files=(); fi
-        echo "$line" ;;
-    esac
-  done
+# checked_lines: what the window shows of a ghost's check, from "Checking"
+# to "Done.", or that there was nothing to check.
+checked_lines() { sed -n -e '/^Checking /,/^Done\.$/p' -e '/^No dic\*\.txt /p'; }
+
+# window_of <ghost/master> <argument>...: checked_lines for a ghost whose
+# dicheck.exe gets these arguments (/ written as \), none when it is not run.
+window_of() {
+  local master=$1 argument files
+  shift
+  if [ $# -eq 0 ]; then
+    printf 'No dic*.txt or satori_conf.txt in "%s".\n' "$(windows_path "$master")"
+    return
+  fi
+  files=$#
+  [ "$1" = -r ] && files=$((files - 2))
+  printf 'Checking %s files in "%s"\ncwd=%s\n' "$((files - 1))" "$(windows_path "$master")" "$(windows_path "$master")"
+  for argument; do printf '[%s]\n' "${argument//\//\\}"; done
+  echo Done.
 }
 
 stand_in_cases() {
-  # folder name | what is dropped (ghost or master) | replace list and satori_conf.txt
-  local cases=(
-    "plain|ghost|yes"
-    "with space|ghost|yes"
-    "日本語 ゴースト|ghost|yes"
-    "a&b ^c (1) !x!|master|yes"
-    "no replace list|ghost|no"
-  )
-  local entry name dropped extras master target expected
-  for entry in "${cases[@]}"; do
-    IFS='|' read -r name dropped extras <<<"$entry"
+  cases_check || exit 1
+  # The table's cases, each dropped as the folder it gives; what the helper
+  # passes, in its order.
+  local i count target expected
+  count=$(case_count)
+  for ((i = 0; i < count; i++)); do
+    case_load "$i"
+    case_make_ghost "$work/ghosts/table/$i"
+    target=$work/ghosts/table/$i
+    [ "$case_given" = ghost/master ] && target=$target/ghost/master
+    expected=$(window_of "$work/ghosts/table/$i/ghost/master" "${case_bat_args[@]}")
+    expect "$case_name${case_bat_why:+ (where the helper differs)}" "$expected" \
+      "$(drop "\"$(windows_path "$target")\"" | checked_lines)"
+  done
+
+  # Ghosts whose names mean something to cmd, dropped as their folder or as
+  # their ghost/master.
+  local name dropped master
+  case_load "$(case_index "spaces and characters special to cmd")"
+  for name in "plain|ghost" "with space|ghost" "日本語 ゴースト|ghost" "a&b ^c (1) !x!|master"; do
+    IFS='|' read -r name dropped <<<"$name"
     master="$work/ghosts/$name/ghost/master"
-    mkdir -p "$master/sub dir/-deep" "$master/sub&!"
-    touch "$master/dic_a.txt" "$master/dic_b.txt" "$master/other.txt" "$master/dic_c.txtx" \
-      "$master/sub dir/dic_日本.txt" "$master/sub dir/-deep/dic!x.txt" "$master/sub&!/dic^.txt"
-    local options="" conf="" count=5
-    if [ "$extras" = yes ]; then
-      touch "$master/replace.txt" "$master/satori_conf.txt"
-      options=$'[-r]\n[replace.txt]\n' conf=$'\n[satori_conf.txt]' count=6
-    fi
+    case_make_ghost "$work/ghosts/$name"
     target="$work/ghosts/$name"
     [ "$dropped" = master ] && target=$master
-    expected="Checking $count files in \"$(windows_path "$master")\"
-cwd=$(windows_path "$master")
-${options}[--]
-[dic_a.txt]
-[dic_b.txt]$conf
-[sub dir\\-deep\\dic!x.txt]
-[sub dir\\dic_日本.txt]
-[sub&!\\dic^.txt]
-Done."
-    expect "$name ($dropped dropped)" "$expected" "$(drop "\"$(windows_path "$target")\"" | between_checking_and_done)"
+    expected=$(window_of "$master" "${case_bat_args[@]}")
+    expect "$name ($dropped dropped)" "$expected" "$(drop "\"$(windows_path "$target")\"" | checked_lines)"
   done
 
   # Helpers started together draw the same %RANDOM% names; each still needs
@@ -103,7 +106,7 @@ Done."
   done
   wait
   for run in 1 2 3 4; do
-    expect "dropped together, run $run" "$expected" "$(between_checking_and_done <"$work/together-$run")"
+    expect "dropped together, run $run" "$expected" "$(checked_lines <"$work/together-$run")"
     expect "dropped together, run $run: no errors" "" "$(iconv -f CP932 -t UTF-8 <"$work/together-$run.err")"
   done
 
@@ -124,11 +127,6 @@ Done."
   expect "names in 56 x 100 characters are too many" \
     "Too many files in \"$(windows_path "$work/ghosts/long 56/ghost/master")\" for one cmd command line." \
     "$(drop "\"$(windows_path "$work/ghosts/long 56")\"" | grep '^Too many')"
-
-  mkdir -p "$work/ghosts/empty/ghost/master"
-  expect "a ghost without dictionaries" \
-    "No dic*.txt or satori_conf.txt in \"$(windows_path "$work/ghosts/empty/ghost/master")\"." \
-    "$(drop "\"$(windows_path "$work/ghosts/empty")\"" | grep '^No ')"
 
   # Explorer quotes only names with spaces: cmd splits this one at the &.
   local split
