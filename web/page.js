@@ -1,0 +1,497 @@
+// The page: takes a ghost (folder or archive), reads the files the checker
+// needs, hands them to the worker, and shows what it reports.
+(function () {
+  'use strict';
+
+  const $ = (id) => document.getElementById(id);
+  const html = document.documentElement;
+
+  // Texts -------------------------------------------------------------------
+
+  let language = (navigator.languages && navigator.languages[0] || navigator.language || '')
+    .toLowerCase().startsWith('ja') ? 'ja' : 'en';
+
+  function t(key, values) {
+    const template = MESSAGES[language][key];
+    return template.replace(/\{(\w+)\}/g, (whole, name) => (values && name in values ? String(values[name]) : whole));
+  }
+
+  // What is on screen is kept as message keys and values, so that a change
+  // of language can write it again.
+  const shown = { status: ['statusIdle'], error: null };
+
+  function applyLanguage() {
+    html.lang = language;
+    $('language').value = language;
+    document.title = t('title');
+    for (const element of document.querySelectorAll('[data-message]')) {
+      element.textContent = t(element.dataset.message);
+    }
+    $('version').textContent = t('version', { version: $('version').dataset.version });
+    $('status-text').textContent = t(...shown.status);
+    $('error-message').textContent = shown.error ? t(...shown.error) : '';
+    if (lastResult) renderResults();
+  }
+
+  function showStatus(...message) {
+    shown.status = message;
+    $('status-text').textContent = t(...message);
+  }
+
+  function showError(key, values) {
+    shown.error = key ? [key, values] : null;
+    $('error-message').hidden = !key;
+    $('error-message').textContent = key ? t(key, values) : '';
+  }
+
+  // State -------------------------------------------------------------------
+
+  const BUSY = new Set(['reading', 'checking']);
+
+  function setState(state, reason) {
+    html.dataset.state = state;
+    if (reason) html.dataset.error = reason;
+    else delete html.dataset.error;
+    $('cancel').hidden = !BUSY.has(state);
+    $('progress').hidden = !BUSY.has(state);
+    $('ghost-folder').disabled = BUSY.has(state);
+    $('ghost-archive').disabled = BUSY.has(state);
+  }
+
+  function fail(reason, key, values) {
+    setState('error', reason);
+    showStatus('statusError');
+    showError(key, values);
+  }
+
+  // Worker ------------------------------------------------------------------
+
+  const workerUrl = URL.createObjectURL(new Blob([$('worker-source').textContent], { type: 'text/javascript' }));
+  let worker = null;
+  let currentCheck = null;
+  const placeRequests = new Map();
+  let nextPlaceId = 1;
+
+  function startWorker() {
+    worker = new Worker(workerUrl);
+    worker.onmessage = (event) => onWorkerMessage(event.data);
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (currentCheck) fail('worker', 'errorWorker', { detail: event.message || '' });
+    };
+  }
+
+  function onWorkerMessage(message) {
+    if (message.type === 'failed') {
+      if (currentCheck) fail('worker', 'errorWorker', { detail: message.message });
+    } else if (message.type === 'progress' && currentCheck) {
+      setState('checking');
+      showStatus('statusChecking');
+    } else if (message.type === 'result' && currentCheck) {
+      const check = currentCheck;
+      currentCheck = null;
+      finishCheck(check, message);
+    } else if (message.type === 'place' && placeRequests.has(message.id)) {
+      placeRequests.get(message.id)(message);
+      placeRequests.delete(message.id);
+    }
+  }
+
+  function cancel() {
+    worker.terminate();
+    placeRequests.clear();
+    currentCheck = null;
+    startWorker();
+    setState('idle');
+    showError(null);
+    showStatus('statusCancelled');
+  }
+
+  // Input -------------------------------------------------------------------
+  // Every source is a list of paths relative to the folder given, a way to
+  // read one of them, and the folder's name.
+
+  function fromFileList(fileList) {
+    const files = new Map();
+    let folderName;
+    for (const file of fileList) {
+      const parts = file.webkitRelativePath.split('/');
+      folderName = parts[0];
+      files.set(parts.slice(1).join('/'), file);
+    }
+    return {
+      folderName,
+      paths: [...files.keys()],
+      read: (path) => files.get(path).arrayBuffer().then((buffer) => new Uint8Array(buffer)),
+    };
+  }
+
+  function readAllEntries(directory) {
+    const reader = directory.createReader();
+    const entries = [];
+    return new Promise((resolve, reject) => {
+      const more = () => reader.readEntries((batch) => {
+        if (batch.length === 0) resolve(entries);
+        else {
+          entries.push(...batch);
+          more();
+        }
+      }, reject);
+      more();
+    });
+  }
+
+  async function listDirectory(directory, prefix, files) {
+    for (const entry of await readAllEntries(directory)) {
+      const path = prefix + entry.name;
+      if (entry.isDirectory) await listDirectory(entry, path + '/', files);
+      else files.set(path, entry);
+    }
+    return files;
+  }
+
+  async function fromDirectoryEntry(directory) {
+    const files = await listDirectory(directory, '', new Map());
+    const fileOf = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject));
+    return {
+      folderName: directory.name,
+      paths: [...files.keys()],
+      read: (path) => fileOf(files.get(path)).then((file) => file.arrayBuffer()).then((buffer) => new Uint8Array(buffer)),
+    };
+  }
+
+  const ARCHIVE_MESSAGES = {
+    'not-zip': 'archiveNotZip',
+    empty: 'archiveEmpty',
+    damaged: 'archiveDamaged',
+    encrypted: 'archiveEncrypted',
+    method: 'archiveMethod',
+  };
+
+  class InputError extends Error {
+    constructor(reason, key, values) {
+      super(reason);
+      this.reason = reason;
+      this.key = key;
+      this.values = values;
+    }
+  }
+
+  function archiveFailure(error) {
+    if (!(error instanceof ArchiveError)) return error;
+    const detail = t(ARCHIVE_MESSAGES[error.reason], { name: error.detail });
+    return new InputError('bad-archive', 'errorBadArchive', { detail });
+  }
+
+  async function fromArchive(file) {
+    showStatus('statusArchive');
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    let entries;
+    try {
+      entries = listZipEntries(bytes);
+    } catch (error) {
+      throw archiveFailure(error);
+    }
+    const byPath = new Map(entries.map(({ path, entry }) => [path, entry]));
+    return {
+      folderName: file.name.replace(/\.(nar|zip)$/i, ''),
+      paths: [...byPath.keys()],
+      read: (path) => extractZipEntry(bytes, byPath.get(path)).catch((error) => {
+        throw archiveFailure(error);
+      }),
+    };
+  }
+
+  function isArchiveName(name) {
+    return /\.(nar|zip)$/i.test(name);
+  }
+
+  // Checking ----------------------------------------------------------------
+
+  let lastResult = null;
+
+  function clearResults() {
+    lastResult = null;
+    $('results').hidden = true;
+    $('findings').replaceChildren();
+    $('summary').replaceChildren();
+    $('report-text').textContent = '';
+    $('error-text').hidden = true;
+    $('error-text').textContent = '';
+    $('copy-status').textContent = '';
+    showError(null);
+  }
+
+  // Runs one check from a source promise; a later check or Cancel makes an
+  // earlier one stop at its next step.
+  async function runCheck(makeSource) {
+    if (currentCheck) return;
+    const check = { files: 0 };
+    currentCheck = check;
+    clearResults();
+    setState('reading');
+    showStatus('statusListing');
+    try {
+      const source = await makeSource();
+      if (currentCheck !== check) return;
+      const choice = chooseGhostFiles(source.paths, source.folderName);
+      if (choice.error === 'no-dictionary') throw new InputError('no-dictionary', 'errorNoDictionary');
+      if (choice.error) throw new InputError(choice.error, 'errorNotAGhost');
+      const files = [];
+      showStatus('statusReading', { done: 0, total: choice.files.length });
+      for (const path of choice.files) {
+        let bytes;
+        try {
+          bytes = await source.read(choice.base + path);
+        } catch (error) {
+          if (error instanceof InputError) throw error;
+          throw new InputError('read-failed', 'errorReadFailed', { detail: path });
+        }
+        if (currentCheck !== check) return;
+        files.push({ path, bytes });
+        showStatus('statusReading', { done: files.length, total: choice.files.length });
+        $('progress').max = choice.files.length;
+        $('progress').value = files.length;
+      }
+      check.files = choice.args.length - choice.args.indexOf('--') - 1;
+      $('progress').removeAttribute('value');
+      worker.postMessage({ type: 'check', ghostName: choice.ghostName, args: choice.args, files },
+        files.map((file) => file.bytes.buffer));
+    } catch (error) {
+      if (currentCheck !== check) return;
+      currentCheck = null;
+      if (error instanceof InputError) fail(error.reason, error.key, error.values);
+      else fail('read-failed', 'errorReadFailed', { detail: String(error && error.message || error) });
+    }
+  }
+
+  function finishCheck(check, message) {
+    if (message.crash) {
+      fail('crashed', 'errorCrashed', { detail: message.crash });
+      return;
+    }
+    const utf8 = new TextDecoder('utf-8');
+    if (message.status !== 0) {
+      fail('run-error', 'errorRun', { status: message.status });
+      $('error-text').textContent = utf8.decode(message.stderr);
+      $('error-text').hidden = false;
+      return;
+    }
+    const text = utf8.decode(message.report);
+    lastResult = { bytes: message.report, text, findings: parseReport(text), files: check.files };
+    $('report-text').textContent = text;
+    renderResults();
+    setState('done');
+    showStatus('statusDone', { count: check.files });
+  }
+
+  // Results -----------------------------------------------------------------
+
+  function element(tag, className, text) {
+    const node = document.createElement(tag);
+    if (className) node.className = className;
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+
+  function kindKey(kind) {
+    return 'kind_' + kind.replace('-', '_');
+  }
+
+  function renderSummary(findings) {
+    const summary = $('summary');
+    summary.replaceChildren();
+    if (findings.length === 0) {
+      summary.append(element('p', 'no-findings', t('noFindings')));
+      return;
+    }
+    summary.append(element('p', null, t('findingsTotal', { count: findings.length })));
+    const list = element('ul', 'summary-list');
+    const kinds = FINDING_KINDS.concat(findings.some((f) => f.kind === 'other') ? ['other'] : []);
+    for (const kind of kinds) {
+      const count = findings.filter((finding) => finding.kind === kind).length;
+      list.append(element('li', count === 0 ? 'zero' : null, t('countOf', { kind: t(kindKey(kind)), count })));
+    }
+    summary.append(list);
+  }
+
+  function describe(finding) {
+    return t('say_' + finding.kind.replace('-', '_'), finding);
+  }
+
+  function renderFinding(finding) {
+    const item = element('li');
+    const button = element('button', 'finding');
+    button.type = 'button';
+    button.append(element('span', 'kind', t(kindKey(finding.kind))), describe(finding));
+    const reportLine = element('span', 'report-line', finding.text);
+    reportLine.setAttribute('aria-label', t('reportLineLabel'));
+    button.append(reportLine);
+    const hasPlace = ['syntax', 'paren', 'unused', 'undefined'].includes(finding.kind);
+    if (hasPlace) {
+      button.setAttribute('aria-expanded', 'false');
+      button.addEventListener('click', () => togglePlace(button, item, finding));
+    }
+    item.append(button);
+    return item;
+  }
+
+  function renderResults() {
+    const { findings } = lastResult;
+    renderSummary(findings);
+    const groups = new Map();
+    for (const finding of findings) {
+      if (!groups.has(finding.file)) groups.set(finding.file, []);
+      groups.get(finding.file).push(finding);
+    }
+    const container = $('findings');
+    container.replaceChildren();
+    for (const [file, group] of groups) {
+      const section = element('section', 'file-group');
+      section.append(element('h3', null, file === '' ? t('fileGeneral') : t('fileHeading', { file })));
+      const list = element('ul', 'finding-list');
+      for (const finding of group) list.append(renderFinding(finding));
+      section.append(list);
+      container.append(section);
+    }
+    $('results').hidden = false;
+  }
+
+  // The place of a finding ---------------------------------------------------
+
+  function requestPlace(finding) {
+    return new Promise((resolve) => {
+      const id = nextPlaceId++;
+      placeRequests.set(id, resolve);
+      worker.postMessage({ type: 'place', id, finding });
+    });
+  }
+
+  function renderLine(line) {
+    const item = element('li', line.mark ? 'target' : null);
+    if (line.gap) {
+      item.append(element('span', 'number', '…'));
+      return item;
+    }
+    item.append(element('span', 'number', t('lineNumber', { number: line.number })));
+    const text = element('span', 'text');
+    if (line.mark) {
+      const [start, end] = line.mark;
+      text.append(line.text.slice(0, start));
+      text.append(element('mark', null, start < end ? line.text.slice(start, end) : t('placeEndOfLine')));
+      text.append(line.text.slice(end));
+    } else {
+      text.textContent = line.text;
+    }
+    item.append(text);
+    return item;
+  }
+
+  function renderPlace(panel, finding, answer) {
+    panel.replaceChildren();
+    const { place, encoding } = answer;
+    if (!place) {
+      panel.append(element('p', 'place-note', t('placeUnavailable')));
+      return;
+    }
+    panel.append(element('p', 'place-note', t('placeEncoding_' + encoding)));
+    if (place.atEnd) panel.append(element('p', 'place-note', t('placeEndOfFile')));
+    if (place.notFound && place.lines.length === 0) panel.append(element('p', 'place-note', t('placeNotFound', finding)));
+    else if (place.notFound) panel.append(element('p', 'place-note', t('placeRowMissing', finding)));
+    const lines = element('ol', 'place-lines');
+    for (const line of place.lines) lines.append(renderLine(line));
+    panel.append(lines);
+  }
+
+  async function togglePlace(button, item, finding) {
+    const open = button.getAttribute('aria-expanded') === 'true';
+    const existing = item.querySelector('.place');
+    if (open) {
+      button.setAttribute('aria-expanded', 'false');
+      if (existing) existing.remove();
+      return;
+    }
+    button.setAttribute('aria-expanded', 'true');
+    const panel = element('div', 'place');
+    panel.append(element('p', 'place-note', t('placeLoading')));
+    item.append(panel);
+    const answer = await requestPlace(finding);
+    if (panel.isConnected) renderPlace(panel, finding, answer);
+  }
+
+  // Copy and save -------------------------------------------------------------
+
+  async function copyReport() {
+    const status = $('copy-status');
+    try {
+      await navigator.clipboard.writeText(lastResult.text);
+      status.textContent = t('copied');
+    } catch (error) {
+      const area = element('textarea');
+      area.value = lastResult.text;
+      document.body.append(area);
+      area.select();
+      const copied = document.execCommand('copy');
+      area.remove();
+      status.textContent = t(copied ? 'copied' : 'copyFailed');
+    }
+  }
+
+  function saveReport() {
+    const url = URL.createObjectURL(new Blob([lastResult.bytes], { type: 'text/plain;charset=utf-8' }));
+    const link = element('a');
+    link.href = url;
+    link.download = 'dicheck-report.txt';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  // Wiring ------------------------------------------------------------------
+
+  function onDrop(event) {
+    event.preventDefault();
+    $('drop-zone').classList.remove('dragging');
+    if (currentCheck) return;
+    const items = [...event.dataTransfer.items].filter((item) => item.kind === 'file');
+    const entry = items.length > 0 && items[0].webkitGetAsEntry ? items[0].webkitGetAsEntry() : null;
+    if (entry && entry.isDirectory) {
+      runCheck(() => fromDirectoryEntry(entry));
+    } else if (entry && isArchiveName(entry.name)) {
+      const file = items[0].getAsFile();
+      runCheck(() => fromArchive(file));
+    } else {
+      clearResults();
+      fail('unsupported-drop', 'errorUnsupportedDrop');
+    }
+  }
+
+  function takeChosen(input, makeSource) {
+    const files = [...input.files];
+    if (files.length > 0) runCheck(() => makeSource(files));
+    input.value = '';
+  }
+
+  $('ghost-folder').addEventListener('change', (event) => takeChosen(event.target, fromFileList));
+  $('ghost-archive').addEventListener('change', (event) => takeChosen(event.target, (files) => fromArchive(files[0])));
+  $('cancel').addEventListener('click', cancel);
+  $('copy-report').addEventListener('click', copyReport);
+  $('save-report').addEventListener('click', saveReport);
+  $('language').addEventListener('change', (event) => {
+    language = event.target.value;
+    applyLanguage();
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    $('drop-zone').classList.add('dragging');
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (event.relatedTarget === null) $('drop-zone').classList.remove('dragging');
+  });
+  document.addEventListener('drop', onDrop);
+
+  startWorker();
+  setState('idle');
+  applyLanguage();
+})();
