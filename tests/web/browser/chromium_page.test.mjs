@@ -1,0 +1,157 @@
+// The page in Chromium on ghosts made for the purpose: hostile names,
+// Cancel, an empty folder, Japanese folder names, CP932 with the NEC and
+// IBM characters, and the keyboard.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  checkFolder, expectedReport, fromCp932, hostileGhost, HOSTILE, hostileTraces, instrument,
+  launchChromium, openPage, reportDiff, showPlace, state, tempDir, toCp932, utf8, waitPlaceText, watchRequests, why,
+  writeTree,
+} from './support.mjs';
+
+// A small ghost with one finding whose line is easy to recognise.
+function smallGhost(root) {
+  return writeTree(root, { 'ghost/master/dic_small.txt': '＊\n今日は（天気）です。\n' });
+}
+
+// A dictionary of about 40 MB without findings, long enough to check that
+// Cancel comes in the middle of it.
+function largeGhost(root) {
+  let chunk = '';
+  for (let i = 0; i < 1000; i++) chunk += `＊話題${i}\n（変数${i}）＝晴れ\n今日は（変数${i}）です。\n\n`;
+  const times = Math.ceil((40 << 20) / Buffer.byteLength(chunk));
+  return writeTree(root, { 'ghost/master/dic_large.txt': chunk.repeat(times) });
+}
+
+describe('page in Chromium', () => {
+  let browser;
+  let page;
+  let work;
+  before(async () => {
+    work = tempDir();
+    browser = await launchChromium();
+    page = await openPage(browser);
+  });
+  after(async () => {
+    await browser?.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  });
+
+  test('a hostile talk, file and variable name is shown as text', { timeout: 30000 }, async () => {
+    const ghost = hostileGhost(path.join(work, 'hostile'));
+    const requests = watchRequests(page);
+    const got = await checkFolder(page, ghost);
+    assert.equal(got.state, 'done', why(got));
+    const expected = expectedReport(ghost);
+    assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
+    await showPlace(page, 0);
+    await waitPlaceText(page, `（${HOSTILE.variable}）`);
+    const traces = await hostileTraces(page);
+    assert.deepEqual(traces.notShown, [], 'the results show every name as text');
+    assert.deepEqual(traces.images, [], 'no img element made from a name');
+    assert.deepEqual(page.dialogs, [], 'no dialog');
+    assert.deepEqual(requests, [], 'no request (an img would load x)');
+  });
+
+  test('Cancel during a long check, then a small check', { timeout: 90000 }, async () => {
+    const large = largeGhost(path.join(work, 'large'));
+    const small = smallGhost(path.join(work, 'small'));
+    const ends = await page.evaluate(() => window.__checkEnds);
+    await (await page.$('#ghost-folder')).uploadFile(large);
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'checking',
+      { timeout: 60000, polling: 20 });
+    const cancel = await page.$('#cancel');
+    assert.ok(cancel && await cancel.isVisible(), 'a visible Cancel button while checking');
+    await cancel.click();
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'idle', { timeout: 10000, polling: 20 });
+    assert.equal(await page.evaluate(() => window.__checkEnds), ends, 'the check did not end by itself');
+
+    const got = await checkFolder(page, small);
+    assert.equal(got.state, 'done', why(got));
+    assert.ok(utf8(got.report).equals(expectedReport(small)));
+  });
+
+  test('an empty folder: an error with its reason, and the page goes on', { timeout: 30000 }, async () => {
+    const empty = path.join(work, 'empty');
+    fs.mkdirSync(empty);
+    const got = await checkFolder(page, empty, 10000);
+    assert.equal(got.state, 'error');
+    assert.ok(got.error, 'a reason in data-error');
+    const message = await page.$eval('#error-message', (node) => (node.hidden ? '' : node.innerText.trim()));
+    assert.ok(message.length > 10, `a message: ${JSON.stringify(message)}`);
+
+    const small = smallGhost(path.join(work, 'after-empty'));
+    const next = await checkFolder(page, small);
+    assert.equal(next.state, 'done');
+    assert.ok(utf8(next.report).equals(expectedReport(small)));
+    assert.equal(await page.$eval('#error-message', (node) => node.hidden || node.innerText.trim() === ''), true,
+      'the message of the error is gone');
+  });
+
+  test('Japanese folder names', { timeout: 30000 }, async () => {
+    const ghost = writeTree(path.join(work, 'ゴースト「見本」'), {
+      'ghost/master/dic_本体.txt': '＊起動\n（起動回数の記録）＝1\n',
+      'ghost/master/辞書/会話/dic_会話.txt': '＊\n（天気）の話。\n',
+      'ghost/master/辞書/dic_単語.txt': '＠単語\n（未定義の単語）\n',
+      'ghost/master/replace.txt': '天気\t空模様\n',
+    });
+    const got = await checkFolder(page, ghost);
+    assert.equal(got.state, 'done', why(got));
+    const expected = expectedReport(ghost);
+    assert.match(expected.toString(), /辞書\/会話\/dic_会話\.txt/);
+    assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
+  });
+
+  test('CP932 with NEC and IBM characters', { timeout: 30000 }, async () => {
+    // ① Ⅰ ㈱ ㍾ (NEC row 13) and ⅰ 纊 (IBM extensions; 0xFA5C ends in a backslash).
+    const nameBytes = Buffer.from([0x87, 0x40, 0x87, 0x54, 0x87, 0x8a, 0x87, 0x8d, 0xfa, 0x40, 0xfa, 0x5c]);
+    const name = fromCp932(nameBytes);
+    assert.equal(name, '①Ⅰ㈱㍾ⅰ纊');
+    const ghost = writeTree(path.join(work, 'cp932'), {
+      'ghost/master/dic_機種依存.txt': Buffer.concat([
+        toCp932('＊機種依存文字\r\n今日は（'), nameBytes, toCp932('）です。表示\r\n')]),
+    });
+    const got = await checkFolder(page, ghost);
+    assert.equal(got.state, 'done', why(got));
+    const expected = expectedReport(ghost);
+    assert.ok(expected.toString().includes(`\t${name}\t`));
+    assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
+    assert.ok((await page.$eval('#findings', (node) => node.innerText)).includes(name), 'the results name it');
+    await showPlace(page, 0);
+    await waitPlaceText(page, `今日は（${name}）です。表示`);
+  });
+
+  test('the keyboard: Tab to the folder button, Enter, Tab to a finding, Enter', { timeout: 30000 }, async () => {
+    const ghost = smallGhost(path.join(work, 'keyboard'));
+    await page.reload();
+    await instrument(page);
+    const onFolderButton = () => page.evaluate(() => {
+      const active = document.activeElement;
+      return active?.id === 'ghost-folder' || active?.htmlFor === 'ghost-folder' ||
+        active?.getAttribute('aria-controls') === 'ghost-folder';
+    });
+    let presses = 0;
+    while (!await onFolderButton()) {
+      assert.ok(++presses < 20, 'Tab reaches the folder button');
+      await page.keyboard.press('Tab');
+    }
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Enter')]);
+    await chooser.accept([ghost]);
+    await page.waitForFunction(() => window.__checkEnds > 0, { timeout: 20000 });
+    assert.equal(await state(page), 'done');
+
+    const line = '今日は（天気）です。';
+    const findingsText = () => page.$eval('#findings', (node) => node.innerText);
+    assert.ok(!(await findingsText()).includes(line), 'the line is not shown before it is asked for');
+    const inFindings = () => page.evaluate(() => document.getElementById('findings').contains(document.activeElement));
+    presses = 0;
+    while (!await inFindings()) {
+      assert.ok(++presses < 30, 'Tab reaches a finding');
+      await page.keyboard.press('Tab');
+    }
+    await page.keyboard.press('Enter');
+    await waitPlaceText(page, line);
+  });
+});

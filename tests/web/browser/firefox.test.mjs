@@ -1,0 +1,57 @@
+// The page in Firefox, which uploads files but no folder: every ghost of the
+// corpus as a .nar gives dicheck-ghost's report, hostile names stay text,
+// and no network request is made.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  checkArchive, corpusGhosts, expectedReport, hostileGhost, HOSTILE, hostileTraces, launchFirefox,
+  openPage, reportDiff, showPlace, tempDir, utf8, waitPlaceText, watchRequests, why, zipNar,
+} from './support.mjs';
+
+describe('page in Firefox', () => {
+  let browser;
+  let page;
+  let requests;
+  let work;
+  before(async () => {
+    work = tempDir();
+    browser = await launchFirefox();
+    page = await openPage(browser);
+    requests = watchRequests(page);
+  });
+  after(async () => {
+    await browser?.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  });
+
+  test('every ghost of the corpus as a .nar', { timeout: 180000 }, async () => {
+    for (const ghost of corpusGhosts()) {
+      const nar = zipNar(ghost, path.join(work, `${path.basename(ghost)}.nar`));
+      const got = await checkArchive(page, nar);
+      assert.equal(got.state, 'done', `${path.basename(ghost)}: ${why(got)}`);
+      const expected = expectedReport(ghost);
+      assert.ok(utf8(got.report).equals(expected), `${path.basename(ghost)}: ${reportDiff(utf8(got.report), expected)}`);
+    }
+  });
+
+  test('a hostile talk, file and variable name is shown as text', { timeout: 30000 }, async () => {
+    const ghost = hostileGhost(path.join(work, 'hostile'));
+    const got = await checkArchive(page, zipNar(ghost, path.join(work, 'hostile.nar')));
+    assert.equal(got.state, 'done', why(got));
+    const expected = expectedReport(ghost);
+    assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
+    await showPlace(page, 0);
+    await waitPlaceText(page, `（${HOSTILE.variable}）`);
+    const traces = await hostileTraces(page);
+    assert.deepEqual(traces.notShown, [], 'the results show every name as text');
+    assert.deepEqual(traces.images, []);
+    assert.deepEqual(page.dialogs, []);
+  });
+
+  // Last, so that it covers every check above.
+  test('no network request during all the checks', () => {
+    assert.deepEqual(requests, []);
+  });
+});
