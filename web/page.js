@@ -255,8 +255,9 @@
       }
       check.files = choice.args.length - choice.args.indexOf('--') - 1;
       $('progress').removeAttribute('value');
-      worker.postMessage({ type: 'check', ghostName: choice.ghostName, args: choice.args, files },
-        files.map((file) => file.bytes.buffer));
+      // Entries of one archive may share a buffer; each goes once.
+      const buffers = new Set(files.map((file) => file.bytes.buffer));
+      worker.postMessage({ type: 'check', ghostName: choice.ghostName, args: choice.args, files }, [...buffers]);
     } catch (error) {
       if (currentCheck !== check) return;
       currentCheck = null;
@@ -467,14 +468,18 @@
     }
   }
 
+  // An empty folder gives no file at all, and is checked as any other:
+  // it has no dictionary.
   function takeChosen(input, makeSource) {
     const files = [...input.files];
-    if (files.length > 0) runCheck(() => makeSource(files));
+    runCheck(() => makeSource(files));
     input.value = '';
   }
 
   $('ghost-folder').addEventListener('change', (event) => takeChosen(event.target, fromFileList));
-  $('ghost-archive').addEventListener('change', (event) => takeChosen(event.target, (files) => fromArchive(files[0])));
+  $('ghost-archive').addEventListener('change', (event) => {
+    if (event.target.files.length > 0) takeChosen(event.target, (files) => fromArchive(files[0]));
+  });
   $('cancel').addEventListener('click', cancel);
   $('copy-report').addEventListener('click', copyReport);
   $('save-report').addEventListener('click', saveReport);

@@ -164,7 +164,8 @@
     const data = bytes.subarray(start, start + entry.compressedSize);
     let content;
     if (entry.method === STORED) {
-      content = data;
+      // A copy: the entry's bytes live on when the archive is gone.
+      content = data.slice();
     } else if (entry.method === DEFLATED) {
       try {
         content = await inflate(data);
