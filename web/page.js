@@ -463,8 +463,9 @@
       const file = items[0].getAsFile();
       runCheck(() => fromArchive(file));
     } else {
-      clearResults();
-      fail('unsupported-drop', 'errorUnsupportedDrop');
+      runCheck(() => {
+        throw new InputError('unsupported-drop', 'errorUnsupportedDrop');
+      });
     }
   }
 
