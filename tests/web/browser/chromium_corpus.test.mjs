@@ -7,8 +7,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import {
-  checkArchive, checkFolder, copyTree, corpusGhosts, expectedReport, launchChromium, listFiles,
-  openPage, paths, reportDiff, tempDir, toCp932, utf8, watchRequests, why, writeZip, zipNar,
+  checkArchive, checkFolder, copyTree, corpusGhosts, expectedReport, launchChromium, listFiles, loadsTried,
+  openPage, paths, reportDiff, tempDir, toCp932, utf8, why, writeZip, zipNar,
 } from './support.mjs';
 
 // The general-purpose flags of every central directory entry of a zip
@@ -26,13 +26,11 @@ function centralFlags(zip) {
 describe('corpus in Chromium', () => {
   let browser;
   let page;
-  let requests;
   let work;
   before(async () => {
     work = tempDir();
     browser = await launchChromium();
     page = await openPage(browser);
-    requests = watchRequests(page);
   });
   after(async () => {
     await browser?.close();
@@ -98,8 +96,8 @@ describe('corpus in Chromium', () => {
     assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1200, 900]);
   });
 
-  // Last, so that it covers every check above.
-  test('no network request during all the checks', () => {
-    assert.deepEqual(requests, []);
+  // Last, so that it covers the page's load and every check above.
+  test('no network request during all the checks', async () => {
+    assert.deepEqual(await loadsTried(page), { requests: [], refused: [] });
   });
 });

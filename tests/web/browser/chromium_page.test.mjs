@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   checkFolder, expectedReport, fromCp932, hostileGhost, HOSTILE, hostileTraces, instrument,
-  launchChromium, openPage, reportDiff, showPlace, state, tempDir, toCp932, utf8, waitPlaceText, watchRequests, why,
+  launchChromium, loadsTried, openPage, reportDiff, showPlace, state, tempDir, toCp932, utf8, waitPlaceText, why,
   writeTree,
 } from './support.mjs';
 
@@ -41,7 +41,6 @@ describe('page in Chromium', () => {
 
   test('a hostile talk, file and variable name is shown as text', { timeout: 30000 }, async () => {
     const ghost = hostileGhost(path.join(work, 'hostile'));
-    const requests = watchRequests(page);
     const got = await checkFolder(page, ghost);
     assert.equal(got.state, 'done', why(got));
     const expected = expectedReport(ghost);
@@ -52,7 +51,7 @@ describe('page in Chromium', () => {
     assert.deepEqual(traces.notShown, [], 'the results show every name as text');
     assert.deepEqual(traces.images, [], 'no img element made from a name');
     assert.deepEqual(page.dialogs, [], 'no dialog');
-    assert.deepEqual(requests, [], 'no request (an img would load x)');
+    assert.deepEqual(await loadsTried(page), { requests: [], refused: [] }, 'no load (an img would load x)');
   });
 
   test('Cancel during a long check, then a small check', { timeout: 90000 }, async () => {
@@ -137,6 +136,15 @@ describe('page in Chromium', () => {
       assert.ok(++presses < 20, 'Tab reaches the folder button');
       await page.keyboard.press('Tab');
     }
+    // What a keyboard user sees of it: the control, or its label when the
+    // input itself is hidden, has a focus outline.
+    const outline = await page.evaluate(() => {
+      const active = document.activeElement;
+      const shown = active.checkVisibility() && active.getBoundingClientRect().width > 2
+        ? active : document.querySelector('label[for=ghost-folder]');
+      return getComputedStyle(shown).outlineStyle;
+    });
+    assert.notEqual(outline, 'none', 'the focused folder button is outlined');
     const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Enter')]);
     await chooser.accept([ghost]);
     await page.waitForFunction(() => window.__checkEnds > 0, { timeout: 20000 });

@@ -6,20 +6,18 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  checkArchive, corpusGhosts, expectedReport, hostileGhost, HOSTILE, hostileTraces, launchFirefox,
-  openPage, reportDiff, showPlace, tempDir, utf8, waitPlaceText, watchRequests, why, zipNar,
+  checkArchive, corpusGhosts, expectedReport, hostileGhost, HOSTILE, hostileTraces, launchFirefox, loadsTried,
+  openPage, reportDiff, showPlace, tempDir, utf8, waitPlaceText, why, zipNar,
 } from './support.mjs';
 
 describe('page in Firefox', () => {
   let browser;
   let page;
-  let requests;
   let work;
   before(async () => {
     work = tempDir();
     browser = await launchFirefox();
     page = await openPage(browser);
-    requests = watchRequests(page);
   });
   after(async () => {
     await browser?.close();
@@ -50,8 +48,8 @@ describe('page in Firefox', () => {
     assert.deepEqual(page.dialogs, []);
   });
 
-  // Last, so that it covers every check above.
-  test('no network request during all the checks', () => {
-    assert.deepEqual(requests, []);
+  // Last, so that it covers the page's load and every check above.
+  test('no network request during all the checks', async () => {
+    assert.deepEqual(await loadsTried(page), { requests: [], refused: [] });
   });
 });

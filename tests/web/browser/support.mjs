@@ -80,6 +80,14 @@ export async function openPage(browser, { viewport = { width: 1200, height: 900 
     page.dialogs.push(dialog.message());
     await dialog.dismiss().catch(() => {});
   });
+  // From the first byte on: the requests, and what the page's
+  // Content-Security-Policy refused to load.
+  page.requests = watchRequests(page);
+  await page.evaluateOnNewDocument(() => {
+    window.__refused = [];
+    document.addEventListener('securitypolicyviolation',
+      (event) => window.__refused.push(`${event.violatedDirective} ${event.blockedURI}`));
+  });
   await page.goto(pathToFileURL(paths.page).href);
   await instrument(page);
   return page;
@@ -135,17 +143,13 @@ export async function runCheck(page, start, timeout = 60000) {
   return outcome(page);
 }
 
-export async function archiveInput(page) {
-  return (await page.$('#ghost-archive')) ?? page.$('input[type=file]:not([webkitdirectory])');
-}
-
 export async function checkFolder(page, folder, timeout) {
   const input = await page.$('#ghost-folder');
   return runCheck(page, () => input.uploadFile(folder), timeout);
 }
 
 export async function checkArchive(page, file) {
-  const input = await archiveInput(page);
+  const input = await page.$('#ghost-archive');
   return runCheck(page, () => input.uploadFile(file));
 }
 
@@ -175,15 +179,10 @@ export function corpusGhosts() {
     .filter((dir) => fs.statSync(dir).isDirectory());
 }
 
-function du(dir) {
-  return fs.readdirSync(dir, { withFileTypes: true }).reduce((sum, entry) => {
-    const full = path.join(dir, entry.name);
-    return sum + (entry.isDirectory() ? du(full) : fs.statSync(full).size);
-  }, 0);
-}
+const treeSize = (dir) => listFiles(dir).reduce((sum, [, file]) => sum + fs.statSync(file).size, 0);
 
 export function largestCorpusGhost() {
-  return corpusGhosts().map((dir) => [du(dir), dir]).sort((a, b) => b[0] - a[0])[0][1];
+  return corpusGhosts().map((dir) => [treeSize(dir), dir]).sort((a, b) => b[0] - a[0])[0][1];
 }
 
 // Writes files (path relative to root, "/" between folders -> string or
@@ -296,8 +295,13 @@ function u32(value) {
   return bytes;
 }
 
-// Requests the page makes besides loading itself and its blob: and data: URLs.
-export function watchRequests(page) {
+// What the page tried to load: every request besides loading itself and its
+// blob: and data: URLs, and what its Content-Security-Policy refused.
+export async function loadsTried(page) {
+  return { requests: [...page.requests], refused: await page.evaluate(() => window.__refused) };
+}
+
+function watchRequests(page) {
   const own = pathToFileURL(paths.page).href;
   const seen = [];
   page.on('request', (request) => {
