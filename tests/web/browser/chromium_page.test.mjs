@@ -145,8 +145,12 @@ describe('page in Chromium', () => {
       return getComputedStyle(shown).outlineStyle;
     });
     assert.notEqual(outline, 'none', 'the focused folder button is outlined');
-    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Enter')]);
-    await chooser.accept([ghost]);
+    // The chooser is caught once the browser has taken the request to catch
+    // it, which a round trip through the page makes sure of.
+    const chooser = page.waitForFileChooser({ timeout: 10000 });
+    await page.evaluate(() => 0);
+    await page.keyboard.press('Enter');
+    await (await chooser).accept([ghost]);
     await page.waitForFunction(() => window.__checkEnds > 0, { timeout: 20000 });
     assert.equal(await state(page), 'done');
 

@@ -101,11 +101,16 @@ export async function instrument(page) {
   await page.evaluate(() => {
     window.__checkEnds = 0;
     let last = document.documentElement.dataset.state;
-    new MutationObserver(() => {
-      const now = document.documentElement.dataset.state;
-      if ((now === 'done' || now === 'error') && now !== last) window.__checkEnds++;
-      last = now;
-    }).observe(document.documentElement, { attributes: true, attributeFilter: ['data-state'] });
+    // Every value the state took, also those that did not last until the
+    // observer ran: each record's old value is the one before the next.
+    new MutationObserver((records) => {
+      const values = records.slice(1).map((record) => record.oldValue);
+      values.push(document.documentElement.dataset.state);
+      for (const now of values) {
+        if ((now === 'done' || now === 'error') && now !== last) window.__checkEnds++;
+        last = now;
+      }
+    }).observe(document.documentElement, { attributes: true, attributeOldValue: true, attributeFilter: ['data-state'] });
   });
 }
 
