@@ -147,6 +147,19 @@ void check_case(const Program &program, const Case &c, const std::string &cwd = 
 
 std::string case_name(const testing::TestParamInfo<Case> &info) { return info.param.name; }
 
+// A table of cases as three suites: on Linux, through dicheck.exe under Wine
+// (the case as Windows meets it) and through the web build under Node.
+#define ON_EVERY_PROGRAM(Suite, cases)                                                            \
+  class Suite : public testing::TestWithParam<Case> {};                                          \
+  TEST_P(Suite, Runs) { check_case(kDicheck, GetParam()); }                                       \
+  INSTANTIATE_TEST_SUITE_P(Dicheck, Suite, testing::ValuesIn(cases), case_name);                  \
+  class Suite##Wine : public testing::TestWithParam<Case> {};                                     \
+  TEST_P(Suite##Wine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }                  \
+  INSTANTIATE_TEST_SUITE_P(Dicheck, Suite##Wine, testing::ValuesIn(cases), case_name);            \
+  class Suite##Node : public testing::TestWithParam<Case> {};                                     \
+  TEST_P(Suite##Node, Runs) { check_case(kDicheckNode, GetParam()); }                             \
+  INSTANTIATE_TEST_SUITE_P(Dicheck, Suite##Node, testing::ValuesIn(cases), case_name)
+
 std::string swap_separators(std::string text) {
   for (char &c : text) {
     if (c == '/') c = '\\';
@@ -172,13 +185,6 @@ Case on_windows(const Case &c) {
 
 // ---------------------------------------------------------------------------
 // Command line
-
-class CommandLine : public testing::TestWithParam<Case> {};
-TEST_P(CommandLine, Runs) { check_case(kDicheck, GetParam()); }
-class CommandLineWine : public testing::TestWithParam<Case> {};
-TEST_P(CommandLineWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
-class CommandLineNode : public testing::TestWithParam<Case> {};
-TEST_P(CommandLineNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 const InputFile kUndefinedX{"a.txt", "＊\n（x）\n"};
 
@@ -220,19 +226,10 @@ const std::vector<Case> kCommandLineCases = {
   Case{"NothingFound", {"a.txt"}, {{"a.txt", "＊a\n＄x＝1\n（x）\n"}}, "", "", 0},
   Case{"OneFinding", {"a.txt"}, {kUndefinedX}, undefined("x", "a.txt", "ランダムトーク", 1), "", 0}
 };
-INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLine, testing::ValuesIn(kCommandLineCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLineWine, testing::ValuesIn(kCommandLineCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, CommandLineNode, testing::ValuesIn(kCommandLineCases), case_name);
+ON_EVERY_PROGRAM(CommandLine, kCommandLineCases);
 
 // ---------------------------------------------------------------------------
 // Loading: line ends, conversion, comments, replace rules, unreadable names
-
-class Loading : public testing::TestWithParam<Case> {};
-TEST_P(Loading, Runs) { check_case(kDicheck, GetParam()); }
-class LoadingWine : public testing::TestWithParam<Case> {};
-TEST_P(LoadingWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
-class LoadingNode : public testing::TestWithParam<Case> {};
-TEST_P(LoadingNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 const std::vector<Case> kLoadingCases = {
   Case{"EmptyFile", {"a.txt"}, {{"a.txt", ""}}, "", "", 0},
@@ -260,9 +257,7 @@ const std::vector<Case> kLoadingCases = {
   Case{"FolderAsReplaceList", {"-r", "dir", "a.txt"}, {{"dir/", ""}, kUndefinedX},
        not_found("dir") + undefined("x", "a.txt", "ランダムトーク", 1), "", 0}
 };
-INSTANTIATE_TEST_SUITE_P(Dicheck, Loading, testing::ValuesIn(kLoadingCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, LoadingWine, testing::ValuesIn(kLoadingCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, LoadingNode, testing::ValuesIn(kLoadingCases), case_name);
+ON_EVERY_PROGRAM(Loading, kLoadingCases);
 
 const Case kCp932Fixture{
     "", {"cp932.txt"}, {}, undefined("未定義", "cp932.txt", "挨拶", 1) + unused("表", "cp932.txt", "挨拶", 2), "", 0};
@@ -272,13 +267,6 @@ TEST(DicheckLoadingNode, ConvertsCp932) { check_case(kDicheckNode, kCp932Fixture
 
 // ---------------------------------------------------------------------------
 // Replace lists: plain text, as SATORI applies them; no character is special
-
-class ReplaceList : public testing::TestWithParam<Case> {};
-TEST_P(ReplaceList, Runs) { check_case(kDicheck, GetParam()); }
-class ReplaceListWine : public testing::TestWithParam<Case> {};
-TEST_P(ReplaceListWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
-class ReplaceListNode : public testing::TestWithParam<Case> {};
-TEST_P(ReplaceListNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 Case rule_case(const std::string &name, const std::string &rules, const std::string &text, const std::string &expected) {
   return Case{name, {"-r", "r.txt", "a.txt"}, {{"r.txt", rules}, {"a.txt", text}}, expected, "", 0};
@@ -316,19 +304,10 @@ const std::vector<Case> kReplaceListCases = {
   Case{"EveryFile", {"-r", "r.txt", "a.txt", "b.txt"}, {{"r.txt", "x\ty\n"}, kUndefinedX, {"b.txt", "＊\n（x）\n"}},
        undefined("y", "a.txt", "ランダムトーク", 1) + undefined("y", "b.txt", "ランダムトーク", 1), "", 0}
 };
-INSTANTIATE_TEST_SUITE_P(Dicheck, ReplaceList, testing::ValuesIn(kReplaceListCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, ReplaceListWine, testing::ValuesIn(kReplaceListCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, ReplaceListNode, testing::ValuesIn(kReplaceListCases), case_name);
+ON_EVERY_PROGRAM(ReplaceList, kReplaceListCases);
 
 // ---------------------------------------------------------------------------
 // Where a text stops being a dictionary
-
-class Syntax : public testing::TestWithParam<Case> {};
-TEST_P(Syntax, Runs) { check_case(kDicheck, GetParam()); }
-class SyntaxWine : public testing::TestWithParam<Case> {};
-TEST_P(SyntaxWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
-class SyntaxNode : public testing::TestWithParam<Case> {};
-TEST_P(SyntaxNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 Case syntax_case(const std::string &name, const std::string &text, const std::string &expected) {
   return Case{name, {"a.txt"}, {{"a.txt", text}}, expected, "", 0};
@@ -351,20 +330,11 @@ const std::vector<Case> kSyntaxCases = {
   syntax_case("GroupSpansHeads", "＊a\n（x\n＊b\ny）\n（b）\n", undefined("b", "a.txt", "a", 2)),
   syntax_case("UnopenedCloseIsText", "＊\na）b\n", "")
 };
-INSTANTIATE_TEST_SUITE_P(Dicheck, Syntax, testing::ValuesIn(kSyntaxCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, SyntaxWine, testing::ValuesIn(kSyntaxCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, SyntaxNode, testing::ValuesIn(kSyntaxCases), case_name);
+ON_EVERY_PROGRAM(Syntax, kSyntaxCases);
 
 // ---------------------------------------------------------------------------
 // Read as SATORI reads: only "（" and "）" enclose references, a head's name
 // runs to the tab or line end, and the engine's own FMO and count names
-
-class SatoriReading : public testing::TestWithParam<Case> {};
-TEST_P(SatoriReading, Runs) { check_case(kDicheck, GetParam()); }
-class SatoriReadingWine : public testing::TestWithParam<Case> {};
-TEST_P(SatoriReadingWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
-class SatoriReadingNode : public testing::TestWithParam<Case> {};
-TEST_P(SatoriReadingNode, Runs) { check_case(kDicheckNode, GetParam()); }
 
 const std::vector<Case> kSatoriReadingCases = {
   syntax_case("HalfWidthParenthesesAreText", "＊\nりらっくす(普通)\n(^^;\nφ(a)\n", ""),
@@ -382,9 +352,7 @@ const std::vector<Case> kSatoriReadingCases = {
               "＊\n（FMO0name）（ＦＭＯ１keroname）（Rの数）（FMO）（FMO1）（FMOname）（Hの数）\n",
               undefined_in_talk({"FMO", "FMO1", "FMOname", "Hの数"}))
 };
-INSTANTIATE_TEST_SUITE_P(Dicheck, SatoriReading, testing::ValuesIn(kSatoriReadingCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, SatoriReadingWine, testing::ValuesIn(kSatoriReadingCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, SatoriReadingNode, testing::ValuesIn(kSatoriReadingCases), case_name);
+ON_EVERY_PROGRAM(SatoriReading, kSatoriReadingCases);
 
 // ---------------------------------------------------------------------------
 // Names the engine provides take no part; others do
@@ -430,13 +398,6 @@ TEST(DicheckAnalysis, ReportsInOrderAcrossFiles) { check_case(kDicheck, kAcrossF
 TEST(DicheckAnalysisWine, ReportsInOrderAcrossFiles) { check_case(kDicheckExe, on_windows(kAcrossFiles), FIXTURES_DIR); }
 TEST(DicheckAnalysisNode, ReportsInOrderAcrossFiles) { check_case(kDicheckNode, kAcrossFiles, FIXTURES_DIR); }
 
-class ReportName : public testing::TestWithParam<Case> {};
-TEST_P(ReportName, Runs) { check_case(kDicheck, GetParam()); }
-class ReportNameWine : public testing::TestWithParam<Case> {};
-TEST_P(ReportNameWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
-class ReportNameNode : public testing::TestWithParam<Case> {};
-TEST_P(ReportNameNode, Runs) { check_case(kDicheckNode, GetParam()); }
-
 Case name_case(const std::string &test_name, const std::string &file, const std::string &shown) {
   return Case{test_name, {file}, {{file, "＊\n（x）\n"}}, undefined("x", shown, "ランダムトーク", 1), "", 0};
 }
@@ -451,9 +412,7 @@ const std::vector<Case> kReportNameCases = {
   name_case("CaseSensitive", "g/Ghost/master/a.txt", "g/Ghost/master/a.txt"),
   name_case("OtherSeparatorNeverCut", "g\\ghost\\master\\a.txt", "g\\ghost\\master\\a.txt")
 };
-INSTANTIATE_TEST_SUITE_P(Dicheck, ReportName, testing::ValuesIn(kReportNameCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, ReportNameWine, testing::ValuesIn(kReportNameCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, ReportNameNode, testing::ValuesIn(kReportNameCases), case_name);
+ON_EVERY_PROGRAM(ReportName, kReportNameCases);
 
 // ---------------------------------------------------------------------------
 // The example ghost, run as its script shows: CP932 with CR LF, UTF-8, a
@@ -493,13 +452,6 @@ Case nesting_case(const std::string &name, const std::string &text, const std::s
   return Case{name, {"a.txt"}, {{"a.txt", text}}, out, err, err.empty() ? 0 : 1};
 }
 
-class NestingLimit : public testing::TestWithParam<Case> {};
-TEST_P(NestingLimit, Runs) { check_case(kDicheck, GetParam()); }
-class NestingLimitWine : public testing::TestWithParam<Case> {};
-TEST_P(NestingLimitWine, Runs) { check_case(kDicheckExe, on_windows(GetParam())); }
-class NestingLimitNode : public testing::TestWithParam<Case> {};
-TEST_P(NestingLimitNode, Runs) { check_case(kDicheckNode, GetParam()); }
-
 // Each shape at the last depth that is checked and the first that ends the run.
 const std::vector<Case> kNestingCases = {
   nesting_case("BodyLine98", "＊t\n" + references(98, "a") + "\n", undefined("a", "a.txt", "t", 1), ""),
@@ -516,9 +468,7 @@ const std::vector<Case> kNestingCases = {
   nesting_case("Unclosed131", "＊t\n" + references(131, "a", false) + "\n", unclosed("a.txt", 4, 1), ""),
   nesting_case("Unclosed132", "＊t\n" + references(132, "a", false) + "\n", "", kStackFull)
 };
-INSTANTIATE_TEST_SUITE_P(Dicheck, NestingLimit, testing::ValuesIn(kNestingCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, NestingLimitWine, testing::ValuesIn(kNestingCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Dicheck, NestingLimitNode, testing::ValuesIn(kNestingCases), case_name);
+ON_EVERY_PROGRAM(NestingLimit, kNestingCases);
 
 // ---------------------------------------------------------------------------
 // The Windows configuration and dicheck.exe: CP932 and CR LF, nothing else
