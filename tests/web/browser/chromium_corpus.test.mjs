@@ -1,14 +1,14 @@
 // The ghosts of the corpus checked in Chromium, as folders and as .nar
 // archives: the page shows what dicheck-ghost prints, byte for byte, and
 // makes no network request meanwhile.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import {
-  checkArchive, checkFolder, copyTree, corpusGhosts, expectedReport, launchChromium, listFiles, loadsTried,
-  openPage, paths, reportDiff, tempDir, toCp932, utf8, why, writeZip, zipNar,
+  checkArchive, checkFolder, copyTree, corpusGhosts, expectedReport, launchChromium, listFiles, loadsTried, paths,
+  reportDiff, toCp932, usePage, utf8, why, writeZip, zipNar,
 } from './support.mjs';
 
 // The general-purpose flags of every central directory entry of a zip
@@ -24,20 +24,10 @@ function centralFlags(zip) {
 }
 
 describe('corpus in Chromium', () => {
-  let browser;
-  let page;
-  let work;
-  before(async () => {
-    work = tempDir();
-    browser = await launchChromium();
-    page = await openPage(browser);
-  });
-  after(async () => {
-    await browser?.close();
-    fs.rmSync(work, { recursive: true, force: true });
-  });
+  const fixture = usePage(launchChromium);
 
   test('every ghost as a folder: the report of dicheck-ghost', { timeout: 120000 }, async () => {
+    const { page } = fixture;
     const ghosts = corpusGhosts();
     assert.ok(ghosts.length > 0);
     for (const ghost of ghosts) {
@@ -50,6 +40,7 @@ describe('corpus in Chromium', () => {
   });
 
   test('.nar archives: made by zip, deflated and stored, and with CP932 names', { timeout: 60000 }, async (t) => {
+    const { page, work } = fixture;
     const [first, second] = corpusGhosts();
 
     for (const stored of [false, true]) {
@@ -86,6 +77,7 @@ describe('corpus in Chromium', () => {
   });
 
   test('a screenshot of the results', { timeout: 30000 }, async () => {
+    const { page } = fixture;
     const ghost = corpusGhosts().find((dir) => expectedReport(dir).length > 0);
     const got = await checkFolder(page, ghost);
     assert.equal(got.state, 'done');
@@ -98,6 +90,7 @@ describe('corpus in Chromium', () => {
 
   // Last, so that it covers the page's load and every check above.
   test('no network request during all the checks', async () => {
+    const { page } = fixture;
     assert.deepEqual(await loadsTried(page), { requests: [], refused: [] });
   });
 });

@@ -1,12 +1,12 @@
 // The shared table of which files of a ghost are checked: each case made
 // into a folder and given to the page, which must check the files
 // dicheck-ghost checks, in the same order, with the same replace list.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  checkFolder, dicheckGhost, launchChromium, openPage, paths, reportDiff, tempDir, utf8, why, writeTree,
+  checkFolder, dicheckGhost, launchChromium, paths, reportDiff, usePage, utf8, why, writeTree,
 } from './support.mjs';
 
 const table = fs.existsSync(paths.fileCases) ? JSON.parse(fs.readFileSync(paths.fileCases, 'utf8')) : null;
@@ -26,20 +26,10 @@ function ghostOf(testCase, root) {
 }
 
 describe('file selection table in Chromium', { skip: table ? false : `${paths.fileCases} does not exist yet` }, () => {
-  let browser;
-  let page;
-  let work;
-  before(async () => {
-    work = tempDir();
-    browser = await launchChromium();
-    page = await openPage(browser);
-  });
-  after(async () => {
-    await browser?.close();
-    fs.rmSync(work, { recursive: true, force: true });
-  });
+  const fixture = usePage(launchChromium);
 
   test('every case: the files dicheck-ghost checks', { timeout: 120000 }, async (t) => {
+    const { page, work } = fixture;
     for (const [index, testCase] of (table?.cases ?? []).entries()) {
       await t.test(testCase.name, async () => {
         const ghost = ghostOf(testCase, path.join(work, String(index), 'ゴースト'));

@@ -1,8 +1,8 @@
 // The page's language: Japanese in a Japanese browser, English in an
 // English one, and the switch at the top changes every text.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, openPage } from './support.mjs';
+import { launchChromium, usePage } from './support.mjs';
 
 // The texts a user reads first, and the page's language.
 const texts = (page) => page.evaluate(() => ({
@@ -16,18 +16,11 @@ const texts = (page) => page.evaluate(() => ({
 const japanese = /[\u3040-\u30ff]/;
 
 describe('language in Chromium', () => {
-  const browsers = [];
-  after(async () => Promise.all(browsers.map((browser) => browser.close())));
-
-  let ja;
-  let en;
-  before(async () => {
-    const [jaBrowser, enBrowser] = await Promise.all([launchChromium({ lang: 'ja' }), launchChromium({ lang: 'en-US' })]);
-    browsers.push(jaBrowser, enBrowser);
-    [ja, en] = await Promise.all([openPage(jaBrowser), openPage(enBrowser)]);
-  });
+  const jaFixture = usePage(() => launchChromium({ lang: 'ja' }));
+  const enFixture = usePage(() => launchChromium({ lang: 'en-US' }));
 
   test('a Japanese browser: Japanese; the switch: English', async () => {
+    const ja = jaFixture.page;
     const start = await texts(ja);
     assert.equal(start.lang, 'ja');
     assert.equal(start.switch, 'ja');
@@ -46,6 +39,7 @@ describe('language in Chromium', () => {
   });
 
   test('an English browser starts in English, with the texts of the switch', async () => {
+    const [ja, en] = [jaFixture.page, enFixture.page];
     const start = await texts(en);
     assert.equal(start.lang, 'en');
     assert.equal(start.switch, 'en');

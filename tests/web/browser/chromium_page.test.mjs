@@ -1,14 +1,13 @@
 // The page in Chromium on ghosts made for the purpose: hostile names,
 // Cancel, an empty folder, Japanese folder names, CP932 with the NEC and
 // IBM characters, and the keyboard.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  checkFolder, expectedReport, fromCp932, hostileGhost, HOSTILE, hostileTraces, instrument,
-  launchChromium, loadsTried, openPage, reportDiff, showPlace, state, tempDir, toCp932, utf8, waitPlaceText, why,
-  writeTree,
+  checkFolder, expectedReport, fromCp932, HOSTILE, hostileGhost, hostileTraces, instrument, launchChromium,
+  loadsTried, reportDiff, showPlace, state, toCp932, usePage, utf8, waitPlaceText, why, writeTree,
 } from './support.mjs';
 
 // A small ghost with one finding whose line is easy to recognise.
@@ -26,20 +25,10 @@ function largeGhost(root) {
 }
 
 describe('page in Chromium', () => {
-  let browser;
-  let page;
-  let work;
-  before(async () => {
-    work = tempDir();
-    browser = await launchChromium();
-    page = await openPage(browser);
-  });
-  after(async () => {
-    await browser?.close();
-    fs.rmSync(work, { recursive: true, force: true });
-  });
+  const fixture = usePage(launchChromium);
 
   test('a hostile talk, file and variable name is shown as text', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
     const ghost = hostileGhost(path.join(work, 'hostile'));
     const got = await checkFolder(page, ghost);
     assert.equal(got.state, 'done', why(got));
@@ -55,6 +44,7 @@ describe('page in Chromium', () => {
   });
 
   test('Cancel during a long check, then a small check', { timeout: 90000 }, async () => {
+    const { page, work } = fixture;
     const large = largeGhost(path.join(work, 'large'));
     const small = smallGhost(path.join(work, 'small'));
     const ends = await page.evaluate(() => window.__checkEnds);
@@ -73,6 +63,7 @@ describe('page in Chromium', () => {
   });
 
   test('an empty folder: an error with its reason, and the page goes on', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
     const empty = path.join(work, 'empty');
     fs.mkdirSync(empty);
     const got = await checkFolder(page, empty, 10000);
@@ -90,6 +81,7 @@ describe('page in Chromium', () => {
   });
 
   test('Japanese folder names', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
     const ghost = writeTree(path.join(work, 'ゴースト「見本」'), {
       'ghost/master/dic_本体.txt': '＊起動\n（起動回数の記録）＝1\n',
       'ghost/master/辞書/会話/dic_会話.txt': '＊\n（天気）の話。\n',
@@ -104,6 +96,7 @@ describe('page in Chromium', () => {
   });
 
   test('CP932 with NEC and IBM characters', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
     // ① Ⅰ ㈱ ㍾ (NEC row 13) and ⅰ 纊 (IBM extensions; 0xFA5C ends in a backslash).
     const nameBytes = Buffer.from([0x87, 0x40, 0x87, 0x54, 0x87, 0x8a, 0x87, 0x8d, 0xfa, 0x40, 0xfa, 0x5c]);
     const name = fromCp932(nameBytes);
@@ -123,6 +116,7 @@ describe('page in Chromium', () => {
   });
 
   test('the keyboard: Tab to the folder button, Enter, Tab to a finding, Enter', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
     const ghost = smallGhost(path.join(work, 'keyboard'));
     await page.reload();
     await instrument(page);

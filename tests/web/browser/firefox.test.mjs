@@ -1,30 +1,19 @@
 // The page in Firefox, which uploads files but no folder: every ghost of the
 // corpus as a .nar gives dicheck-ghost's report, hostile names stay text,
 // and no network request is made.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
 import {
-  checkArchive, corpusGhosts, expectedReport, hostileGhost, HOSTILE, hostileTraces, launchFirefox, loadsTried,
-  openPage, reportDiff, showPlace, tempDir, utf8, waitPlaceText, why, zipNar,
+  checkArchive, corpusGhosts, expectedReport, HOSTILE, hostileGhost, hostileTraces, launchFirefox, loadsTried,
+  reportDiff, showPlace, usePage, utf8, waitPlaceText, why, zipNar,
 } from './support.mjs';
 
 describe('page in Firefox', () => {
-  let browser;
-  let page;
-  let work;
-  before(async () => {
-    work = tempDir();
-    browser = await launchFirefox();
-    page = await openPage(browser);
-  });
-  after(async () => {
-    await browser?.close();
-    fs.rmSync(work, { recursive: true, force: true });
-  });
+  const fixture = usePage(launchFirefox);
 
   test('every ghost of the corpus as a .nar', { timeout: 180000 }, async () => {
+    const { page, work } = fixture;
     for (const ghost of corpusGhosts()) {
       const nar = zipNar(ghost, path.join(work, `${path.basename(ghost)}.nar`));
       const got = await checkArchive(page, nar);
@@ -35,6 +24,7 @@ describe('page in Firefox', () => {
   });
 
   test('a hostile talk, file and variable name is shown as text', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
     const ghost = hostileGhost(path.join(work, 'hostile'));
     const got = await checkArchive(page, zipNar(ghost, path.join(work, 'hostile.nar')));
     assert.equal(got.state, 'done', why(got));
@@ -50,6 +40,7 @@ describe('page in Firefox', () => {
 
   // Last, so that it covers the page's load and every check above.
   test('no network request during all the checks', async () => {
+    const { page } = fixture;
     assert.deepEqual(await loadsTried(page), { requests: [], refused: [] });
   });
 });

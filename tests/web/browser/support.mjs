@@ -1,12 +1,13 @@
 // What the page's tests in browsers share: where things are, the browsers,
-// the page's hooks, the reports of dicheck-ghost, ghosts made in temporary
-// folders and .nar archives.
+// the page opened for a describe block, the page's hooks, the reports of
+// dicheck-ghost, ghosts made in temporary folders and .nar archives.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { after, before } from 'node:test';
+import { zipBytes } from '../zip_writer.cjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '../../..');
@@ -68,6 +69,23 @@ export async function launchFirefox({ lang = 'ja' } = {}) {
     headless: true,
     extraPrefsFirefox: { 'intl.accept_languages': lang, 'intl.locale.requested': lang },
   });
+}
+
+// The fixture of a describe block: a browser from launch(), the page opened
+// in it and a temporary folder, made before its tests and closed and removed
+// after them. The fields of the object returned are set once before() ran.
+export function usePage(launch) {
+  const fixture = { browser: undefined, page: undefined, work: undefined };
+  before(async () => {
+    fixture.work = tempDir();
+    fixture.browser = await launch();
+    fixture.page = await openPage(fixture.browser);
+  });
+  after(async () => {
+    await fixture.browser?.close();
+    fs.rmSync(fixture.work, { recursive: true, force: true });
+  });
+  return fixture;
 }
 
 // The page opened from the disk, with the observer of instrument().
@@ -234,18 +252,6 @@ export function zipNar(ghost, nar, { stored = false } = {}) {
   return nar;
 }
 
-const crcTable = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-
-export function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-
 export function toCp932(text) {
   const run = spawnSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: text });
   if (run.status !== 0) throw new Error(`iconv cannot write ${text} in CP932`);
@@ -262,42 +268,8 @@ export function fromCp932(bytes) {
 // 11), as archivers on a Japanese Windows write them; entries deflated.
 // entries: [[name bytes, content bytes]].
 export function writeZip(file, entries) {
-  const locals = [];
-  const centrals = [];
-  let offset = 0;
-  for (const [name, data] of entries) {
-    const packed = zlib.deflateRawSync(data);
-    const header = Buffer.alloc(26);
-    header.writeUInt16LE(20, 0); // version needed
-    header.writeUInt16LE(0, 2); // flags: no UTF-8 names
-    header.writeUInt16LE(8, 4); // deflated
-    header.writeUInt32LE(0x00210000, 6); // 1980-01-01 00:00
-    header.writeUInt32LE(crc32(data), 10);
-    header.writeUInt32LE(packed.length, 14);
-    header.writeUInt32LE(data.length, 18);
-    header.writeUInt16LE(name.length, 22);
-    header.writeUInt16LE(0, 24); // no extra field
-    const local = Buffer.concat([u32(0x04034b50), header, name, packed]);
-    const central = Buffer.concat([u32(0x02014b50), Buffer.from([20, 0]), header, Buffer.alloc(10), u32(offset), name]);
-    locals.push(local);
-    centrals.push(central);
-    offset += local.length;
-  }
-  const directory = Buffer.concat(centrals);
-  const end = Buffer.alloc(22);
-  end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt16LE(entries.length, 8);
-  end.writeUInt16LE(entries.length, 10);
-  end.writeUInt32LE(directory.length, 12);
-  end.writeUInt32LE(offset, 16);
-  fs.writeFileSync(file, Buffer.concat([...locals, directory, end]));
+  fs.writeFileSync(file, zipBytes(entries.map(([name, content]) => ({ name, content, deflate: true }))));
   return file;
-}
-
-function u32(value) {
-  const bytes = Buffer.alloc(4);
-  bytes.writeUInt32LE(value);
-  return bytes;
 }
 
 // What the page tried to load: every request besides loading itself and its

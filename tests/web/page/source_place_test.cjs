@@ -2,8 +2,10 @@
 // dictionary's text, counted as the checker counts lines, rows and bytes.
 'use strict';
 const assert = require('node:assert/strict');
-const { parseReport } = require('../report.js');
-const { placeOfError, placeOfVariable } = require('../source_place.js');
+// The page's sources: web/ of this tree, unless the build names them.
+const web = process.env.DICHECK_WEB_SOURCES ?? `${__dirname}/../../../web`;
+const { parseReport } = require(`${web}/report.js`);
+const { placeOfError, placeOfVariable } = require(`${web}/source_place.js`);
 
 const reportCases = [
   ['not found:\tdic_x.txt', { kind: 'not-found', file: 'dic_x.txt' }],

@@ -2,53 +2,14 @@
 // in CP932 and in UTF-8, folders, and archives that are damaged or empty.
 'use strict';
 const assert = require('node:assert/strict');
-const zlib = require('node:zlib');
-const { listZipEntries, extractZipEntry, ArchiveError } = require('../zip_archive.js');
+// The page's sources: web/ of this tree, unless the build names them.
+const web = process.env.DICHECK_WEB_SOURCES ?? `${__dirname}/../../../web`;
+const { listZipEntries, extractZipEntry, ArchiveError } = require(`${web}/zip_archive.js`);
+const { zipBytes } = require('../zip_writer.cjs');
 
-function crc32(bytes) {
-  let crc = ~0;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let k = 0; k < 8; k++) crc = crc & 1 ? 0xedb88320 ^ (crc >>> 1) : crc >>> 1;
-  }
-  return ~crc >>> 0;
-}
-
-// entries: [{ name: Buffer, utf8, content: Buffer, deflate }]
-function makeZip(entries) {
-  const locals = [];
-  const centrals = [];
-  let offset = 0;
-  for (const entry of entries) {
-    const data = entry.deflate ? zlib.deflateRawSync(entry.content) : entry.content;
-    const fields = (header) => {
-      header.writeUInt16LE(entry.utf8 ? 0x0800 : 0, header === local ? 6 : 8);
-      header.writeUInt16LE(entry.deflate ? 8 : 0, header === local ? 8 : 10);
-      header.writeUInt32LE(crc32(entry.content), header === local ? 14 : 16);
-      header.writeUInt32LE(data.length, header === local ? 18 : 20);
-      header.writeUInt32LE(entry.content.length, header === local ? 22 : 24);
-      header.writeUInt16LE(entry.name.length, header === local ? 26 : 28);
-    };
-    const local = Buffer.alloc(30);
-    local.writeUInt32LE(0x04034b50, 0);
-    fields(local);
-    const central = Buffer.alloc(46);
-    central.writeUInt32LE(0x02014b50, 0);
-    fields(central);
-    central.writeUInt32LE(offset, 42);
-    locals.push(local, entry.name, data);
-    centrals.push(central, entry.name);
-    offset += local.length + entry.name.length + data.length;
-  }
-  const directory = Buffer.concat(centrals);
-  const end = Buffer.alloc(22);
-  end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt16LE(entries.length, 8);
-  end.writeUInt16LE(entries.length, 10);
-  end.writeUInt32LE(directory.length, 12);
-  end.writeUInt32LE(offset, 16);
-  return new Uint8Array(Buffer.concat([...locals, directory, end]));
-}
+// entries: [{ name: Buffer, utf8, content: Buffer, deflate }]. A Uint8Array,
+// whose slice() copies the bytes to damage (a Buffer's would share them).
+const makeZip = (entries) => new Uint8Array(zipBytes(entries));
 
 const text = Buffer.from('＊\n（変数）\n'.repeat(50));
 const ghost = makeZip([

@@ -1,10 +1,12 @@
 // chooseGhostFiles against the shared table of ghosts: the files dicheck
 // gets, their order and -r replace.txt, as dicheck-ghost passes them.
-// node ghost_files_test.js <ghost_files_cases.json>
+// node ghost_files_test.cjs <ghost_files_cases.json>
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { chooseGhostFiles } = require('../ghost_files.js');
+// The page's sources: web/ of this tree, unless the build names them.
+const web = process.env.DICHECK_WEB_SOURCES ?? `${__dirname}/../../../web`;
+const { chooseGhostFiles } = require(`${web}/ghost_files.js`);
 
 const table = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 let failures = 0;
