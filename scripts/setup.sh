@@ -22,6 +22,7 @@ packages=(
   icoutils                          # reading dicheck.exe's resources back
   emscripten nodejs                 # the checker in WebAssembly, under Node
   chromium firefox-esr              # the page's tests in browsers
+  fonts-ipafont-gothic              # Japanese text in the screenshots they save
   debhelper fakeroot lintian        # the Debian package
   reprotest diffoscope-minimal strip-nondeterminism faketime disorderfs  # reproducible releases
 )
