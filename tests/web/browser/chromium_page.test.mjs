@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  checkFolder, expectedReport, fromCp932, HOSTILE, hostileGhost, hostileTraces, instrument, launchChromium,
-  loadsTried, reportDiff, showPlace, state, toCp932, usePage, utf8, waitPlaceText, why, writeTree,
+  assertHostileShownAsText, checkFolder, expectedReport, fromCp932, hostileGhost, instrument, launchChromium,
+  reportDiff, showPlace, state, toCp932, usePage, utf8, waitPlaceText, why, writeTree,
 } from './support.mjs';
 
 // A small ghost with one finding whose line is easy to recognise.
@@ -30,17 +30,7 @@ describe('page in Chromium', () => {
   test('a hostile talk, file and variable name is shown as text', { timeout: 30000 }, async () => {
     const { page, work } = fixture;
     const ghost = hostileGhost(path.join(work, 'hostile'));
-    const got = await checkFolder(page, ghost);
-    assert.equal(got.state, 'done', why(got));
-    const expected = expectedReport(ghost);
-    assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
-    await showPlace(page, 0);
-    await waitPlaceText(page, `（${HOSTILE.variable}）`);
-    const traces = await hostileTraces(page);
-    assert.deepEqual(traces.notShown, [], 'the results show every name as text');
-    assert.deepEqual(traces.images, [], 'no img element made from a name');
-    assert.deepEqual(page.dialogs, [], 'no dialog');
-    assert.deepEqual(await loadsTried(page), { requests: [], refused: [] }, 'no load (an img would load x)');
+    await assertHostileShownAsText(page, await checkFolder(page, ghost), ghost);
   });
 
   test('Cancel during a long check, then a small check', { timeout: 90000 }, async () => {

@@ -5,8 +5,8 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {
-  checkArchive, corpusGhosts, expectedReport, HOSTILE, hostileGhost, hostileTraces, launchFirefox, loadsTried,
-  reportDiff, showPlace, usePage, utf8, waitPlaceText, why, zipNar,
+  assertHostileShownAsText, checkArchive, corpusGhosts, expectedReport, hostileGhost, launchFirefox, loadsTried,
+  reportDiff, usePage, utf8, why, zipNar,
 } from './support.mjs';
 
 describe('page in Firefox', () => {
@@ -26,16 +26,7 @@ describe('page in Firefox', () => {
   test('a hostile talk, file and variable name is shown as text', { timeout: 30000 }, async () => {
     const { page, work } = fixture;
     const ghost = hostileGhost(path.join(work, 'hostile'));
-    const got = await checkArchive(page, zipNar(ghost, path.join(work, 'hostile.nar')));
-    assert.equal(got.state, 'done', why(got));
-    const expected = expectedReport(ghost);
-    assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
-    await showPlace(page, 0);
-    await waitPlaceText(page, `（${HOSTILE.variable}）`);
-    const traces = await hostileTraces(page);
-    assert.deepEqual(traces.notShown, [], 'the results show every name as text');
-    assert.deepEqual(traces.images, []);
-    assert.deepEqual(page.dialogs, []);
+    await assertHostileShownAsText(page, await checkArchive(page, zipNar(ghost, path.join(work, 'hostile.nar'))), ghost);
   });
 
   // Last, so that it covers the page's load and every check above.

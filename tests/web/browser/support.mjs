@@ -1,6 +1,7 @@
 // What the page's tests in browsers share: where things are, the browsers,
 // the page opened for a describe block, the page's hooks, the reports of
 // dicheck-ghost, ghosts made in temporary folders and .nar archives.
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -314,6 +315,22 @@ export function hostileTraces(page) {
         .map((img) => img.outerHTML),
     };
   }, Object.values(HOSTILE));
+}
+
+// After a check of hostileGhost(ghost): the report is dicheck-ghost's, and
+// the results and the place of the finding show every name as text, with
+// no element, dialog or load made from one.
+export async function assertHostileShownAsText(page, got, ghost) {
+  assert.equal(got.state, 'done', why(got));
+  const expected = expectedReport(ghost);
+  assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
+  await showPlace(page, 0);
+  await waitPlaceText(page, `（${HOSTILE.variable}）`);
+  const traces = await hostileTraces(page);
+  assert.deepEqual(traces.notShown, [], 'the results show every name as text');
+  assert.deepEqual(traces.images, [], 'no img element made from a name');
+  assert.deepEqual(page.dialogs, [], 'no dialog');
+  assert.deepEqual(await loadsTried(page), { requests: [], refused: [] }, 'no load (an img would load x)');
 }
 
 // Asks for the place of the n-th finding, as a click on its control.
