@@ -133,6 +133,9 @@ local Random = whole(P "乱数" * VInt * P "～" * VInt)
 local Start = whole "起動回数"
 local LastTalk = whole "最終トークからの経過秒"
 local Exist = whole((P "文" + P "単語群" + P "変数") * P "「" * X * P "」の存在")
+-- The value of a variable that may never have been set: its own, or ０, or
+-- nothing. Reading it thus reads the variable (see `existenceRead`).
+local VariableOr = whole(P "変数「" * X * (P "」か０" + P "」か空文字列"))
 local Count = whole((P "文" + P "単語群") * P "「" * X * P "」の数")
 local Teach = whole "教わること"
 local Misc = whole(
@@ -173,13 +176,26 @@ local FMO = whole((P "FMO" + P "ＦＭＯ") * VNumber * Char ^ 1)
 
 local VGrammar = choiceOf {
   Surface, SatoriValue, SatoriValue2, SatoriValueCount, Reserve, ReserveIf, Date, Elapse, Random, Start,
-  LastTalk, Exist, Count, Teach, Misc, Avoid, BalloonOffset, ResponseHeader, Timer, DefaultSurface,
+  LastTalk, Exist, VariableOr, Count, Teach, Misc, Avoid, BalloonOffset, ResponseHeader, Timer, DefaultSurface,
   SurfaceAdd, CurrentSurface, Exhaust, WindowHandle, Ghost, Introduce, IntroduceID, Graph, Info, Byte, FMO,
 }
 
 local function isReserved(name)
   return VGrammar:match(name) ~= nil
 end
+
+-- The variable X that "変数「X」の存在", "変数「X」か０" and "変数「X」か空文字列"
+-- look at.
+local ExistenceRead = P "変数「" * lpeg.C(X) * (P "」の存在" + P "」か０" + P "」か空文字列") * END
+
+-- SATORI's built-in calls that define or read names: the command, then the
+-- one delimiter that separates its arguments.
+local Delimiter = P "," + P "、" + P "､" + P "，"
+local CallHead = lpeg.C(P "set" + P "単語の追加" + P "loop" + P "vncall") * lpeg.C(Delimiter)
+
+-- A jump line begins with "＞"; its target runs to the first tab.
+local JumpMark = "＞"
+local JumpTarget = P(JumpMark) * lpeg.C((Char - Tab) ^ 0)
 
 -- Run -----------------------------------------------------------------------
 
@@ -313,6 +329,7 @@ end
 
 local function holdsComma(name)
   return name:find(",", 1, true) or name:find("、", 1, true) or name:find("，", 1, true)
+    or name:find("､", 1, true)
 end
 
 -- Names that hold a comma and reserved names take no part in the analysis.
@@ -326,15 +343,124 @@ local takesPart = setmetatable({}, {
   end,
 })
 
+-- The variable that a name of SATORI's reads, or false: `existenceRead[name]`,
+-- decided once per name like `takesPart`.
+local existenceRead = setmetatable({}, {
+  __index = function(answers, name)
+    local answer = ExistenceRead:match(name) or false
+    answers[name] = answer
+    return answer
+  end,
+})
+
+-- The arguments of a built-in call, given by the element list inside its
+-- parentheses, or nil when the list is no such call. The call is split at
+-- the delimiter that follows the command, and only there; each argument is
+-- a list of element records, with `text` the argument's text when it holds
+-- no reference.
+local function callOf(list)
+  local first = list[1]
+  first = first and first.name
+  if not first then
+    return nil
+  end
+  local command, delimiter = CallHead:match(first)
+  if not command then
+    return nil
+  end
+  local arguments = {}
+  local argument = { text = "" }
+  local function addText(text)
+    local from = 1
+    while true do
+      local at = text:find(delimiter, from, true)
+      local piece = text:sub(from, at and at - 1)
+      if piece ~= "" then
+        argument[#argument + 1] = { name = piece }
+        if argument.text then
+          argument.text = argument.text .. piece
+        end
+      end
+      if not at then
+        return
+      end
+      arguments[#arguments + 1] = argument
+      argument = { text = "" }
+      from = at + #delimiter
+    end
+  end
+  addText(first:sub(#command + #delimiter + 1))
+  for i = 2, #list do
+    local element = list[i]
+    if element.var then
+      argument[#argument + 1] = element
+      argument.text = nil
+    else
+      addText(element.name)
+    end
+  end
+  arguments[#arguments + 1] = argument
+  return command, arguments
+end
+
+-- What a built-in call does to the analysis, for the argument at `index` of
+-- `count` arguments: the kind of the name it holds ("definition", "read" or
+-- "word group") and the suffix that makes the variable's name, or nothing.
+local CallEffects = {
+  set = function(index, count)
+    if count == 2 and index == 1 then
+      return "definition", ""
+    end
+  end,
+  ["単語の追加"] = function(index, count)
+    if count == 2 and index == 1 then
+      return "word group"
+    end
+  end,
+  loop = function(index, count)
+    if count >= 2 and count <= 4 and index == 1 then
+      return "definition", "カウンタ"
+    end
+  end,
+  vncall = function(index)
+    if index >= 2 then
+      return "read", ""
+    end
+  end,
+}
+
+-- The target of a jump line (a text line record that begins with "＞"),
+-- when it is written out: nil when the line is no jump or the target is
+-- built at run time.
+local function jumpTarget(record)
+  local first = record[1].name
+  if not first or first:byte(1) ~= 0xEF or first:sub(1, #JumpMark) ~= JumpMark then
+    return nil
+  end
+  local target = JumpTarget:match(first)
+  -- With no tab in its text, the target goes on into a reference.
+  if #JumpMark + #target == #first and record[2] then
+    return nil
+  end
+  if target == "" or target:find("φ", 1, true) then
+    return nil
+  end
+  return target
+end
+
 local function interpret(data, global)
-  local result = { var = {}, talk = {} }
-  local vars, talks = result.var, result.talk
-  local firstVars, firstTalks
+  local result = { var = {}, talk = {}, section = {} }
+  local vars, talks, sections = result.var, result.talk, result.section
+  local firstVars, firstTalks, firstSections
   if global then
-    firstVars, firstTalks = global.var, global.talk
+    firstVars, firstTalks, firstSections = global.var, global.talk, global.section
   end
   -- The report fields of the occurrences being visited.
   local filename, tag, line
+
+  local function report(kind, name)
+    output:append(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep)):append(NewLine)
+  end
 
   -- A talk or word-group name, a definition of the talk kind: entered in this
   -- pass's result. It counts only for a variable of the same name, which is
@@ -350,22 +476,18 @@ local function interpret(data, global)
     end
   end
 
-  local registerReads
-
-  -- A reference, given by the element list inside its parentheses (or the
-  -- left side of a declaration): when it holds one run of text, it names its
-  -- variable, which is entered in this pass's result and, in the second
-  -- pass, reported when it has no counterpart anywhere; otherwise its nested
-  -- references are read. A name with an entry has passed `takesPart` already.
-  local function registerReference(list, write)
-    local name = #list == 1 and list[1].name
-    if not name then
-      registerReads(list)
-      return
-    end
+  -- A variable's name, defined (`write`) or read: entered in this pass's
+  -- result and, in the second pass, reported when it has no counterpart
+  -- anywhere. A name with an entry has passed `takesPart` already.
+  local function registerName(name, write)
     local entry = vars[name]
     if not entry then
       if not takesPart[name] then
+        -- SATORI's reads of a variable that may be unset need nothing.
+        local read = not global and not write and existenceRead[name]
+        if read then
+          registerName(read, false)
+        end
         return
       end
       entry = {}
@@ -386,9 +508,43 @@ local function interpret(data, global)
       if not (var and var[counterpart]) then
         local talk = firstTalks[name]
         if not (talk and talk[counterpart]) then
-          local kind = write and "unused variable:" or "undefined variable:"
-          output:append(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep)):append(NewLine)
+          report(write and "unused variable:" or "undefined variable:", name)
         end
+      end
+    end
+  end
+
+  local registerReads
+
+  -- A reference, given by the element list inside its parentheses (or the
+  -- left side of a declaration): when it holds one run of text, it names its
+  -- variable; otherwise its nested references are read.
+  local function registerReference(list, write)
+    local name = #list == 1 and list[1].name
+    if name then
+      registerName(name, write)
+    else
+      registerReads(list)
+    end
+  end
+
+  -- A built-in call: the names its arguments define or read, then the
+  -- references inside the other arguments, left to right.
+  local function registerCall(command, arguments)
+    local effect, count = CallEffects[command], #arguments
+    for index = 1, count do
+      local argument = arguments[index]
+      local text = argument.text
+      local kind, suffix
+      if text and text ~= "" then
+        kind, suffix = effect(index, count)
+      end
+      if kind == "word group" then
+        registerTag(text)
+      elseif kind then
+        registerName(text .. suffix, kind == "definition")
+      else
+        registerReads(argument)
       end
     end
   end
@@ -399,7 +555,12 @@ local function interpret(data, global)
     for i = 1, #list do
       local inner = list[i].var
       if inner then
-        registerReference(inner, false)
+        local command, arguments = callOf(inner)
+        if command then
+          registerCall(command, arguments)
+        else
+          registerReference(inner, false)
+        end
       end
     end
   end
@@ -433,6 +594,7 @@ local function interpret(data, global)
           tag = "ランダムトーク"
         else
           registerTag(tag)
+          sections[tag] = true
         end
         registerCondition(talk.condition)
         for number = 1, #talk do
@@ -441,6 +603,12 @@ local function interpret(data, global)
           local l = record.l
           if not l then
             registerReads(record)
+            if global then
+              local target = jumpTarget(record)
+              if target and not firstSections[target] then
+                report("undefined talk:", target)
+              end
+            end
           else
             -- A declaration without its right side registers nothing.
             local r = record.r
