@@ -22,6 +22,7 @@ struct CaptureCursor {
   const Capture* cur;
   const Capture* end;
   int keytable;
+  const char* subject;
 };
 
 inline bool is_open(const Capture* c) { return !c->full && c->kind != kCapClose; }
@@ -126,6 +127,10 @@ int push_one(CaptureCursor& cc, int depth) {
     case CapKind::Table:
       push_table(cc, c, depth + 1);
       return 1;
+    case CapKind::Position:
+      lua_pushinteger(L, lua_Integer(c->s - cc.subject) + 1);
+      skip_capture(cc);
+      return 1;
   }
   return 0;
 }
@@ -159,9 +164,9 @@ void count_table_entries(Capture* caps, int32_t n) {
 
 }  // namespace
 
-int push_capture_values(lua_State* L, Capture* caps, int32_t n, int keytable) {
+int push_capture_values(lua_State* L, Capture* caps, int32_t n, int keytable, const char* subject) {
   count_table_entries(caps, n);
-  CaptureCursor cc{L, caps, caps + n, keytable};
+  CaptureCursor cc{L, caps, caps + n, keytable, subject};
   int count = 0;
   while (cc.cur < cc.end) count += push_one(cc, 1);
   return count;

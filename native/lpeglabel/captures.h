@@ -10,8 +10,9 @@ extern "C" {
 namespace lpl {
 
 // Pushes the values of the n recorded captures and returns how many were
-// pushed. keytable is the stack index of the pattern's key table. The
-// records are used as scratch space on the way.
-int push_capture_values(lua_State* L, Capture* caps, int32_t n, int keytable);
+// pushed. keytable is the stack index of the pattern's key table; subject
+// the first byte of the subject, from which positions count. The records are
+// used as scratch space on the way.
+int push_capture_values(lua_State* L, Capture* caps, int32_t n, int keytable, const char* subject);
 
 }  // namespace lpl

@@ -194,6 +194,15 @@ int lp_Cc(lua_State* L) {
   return 1;
 }
 
+// The position where it matches, as a number from 1; matches the empty string.
+int lp_Cp(lua_State* L) {
+  Pattern* p = new_pattern(L, 2);
+  p->tree()->tag = Tag::Capture;
+  p->tree()->cap = uint8_t(CapKind::Position);
+  p->tree()[1].tag = Tag::True;
+  return 1;
+}
+
 int lp_type(lua_State* L) {
   if (test_pattern(L, 1)) lua_pushliteral(L, "pattern");
   else lua_pushnil(L);
@@ -328,7 +337,7 @@ Pattern* to_pattern(lua_State* L, int idx) {
 void register_constructors(lua_State* L) {
   static const luaL_Reg functions[] = {
       {"P", lp_P},   {"R", lp_R},   {"S", lp_S},   {"V", lp_V},     {"B", lp_B},
-      {"T", lp_T},   {"C", lp_C},   {"Ct", lp_Ct}, {"Cg", lp_Cg},   {"Cc", lp_Cc},
+      {"T", lp_T},   {"C", lp_C},   {"Ct", lp_Ct}, {"Cg", lp_Cg},   {"Cc", lp_Cc},   {"Cp", lp_Cp},
       {"type", lp_type}, {nullptr, nullptr}};
   luaL_setfuncs(L, functions, 0);
 }

@@ -153,7 +153,7 @@ int lp_match(lua_State* L) {
       int n = 0;
       if (r.ncaptures > 0) {
         CaptureLease* lease = lease_captures(L, buffers);
-        n = push_capture_values(L, lease->captures, r.ncaptures, keytable);
+        n = push_capture_values(L, lease->captures, r.ncaptures, keytable, s);
         return_captures(lease, buffers);
       }
       if (n == 0) {

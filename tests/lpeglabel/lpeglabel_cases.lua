@@ -96,6 +96,12 @@ local cases = {
     [[return m.match(m.Ct(m.Cc(1, 2) * m.C(m.C"a" * m.C"b")), "ab")]], '{1,2,"ab","a","b"}' },
   { "top-level values and the end position",
     [[return m.match(m.C"a" * m.Cc(true, nil) * m.Ct(m.P"b"), "ab")]], '"a", true, nil, {}' },
+  { "positions count from 1, also at the end and in a round that stays",
+    [[return m.match((m.P"x" * m.Cp())^0 * m.Cp(), "xxy")]], '2, 3, 3' },
+  { "a position as a field and an item; one of a dropped alternative is gone",
+    [[return m.match(m.Ct(m.Cg(m.Cp(), "at") * (m.P"a" * m.Cp() * m.P"z" + m.P"ab") * m.Cp()), "abc")]], '{3,at=1}' },
+  { "a position in a later start",
+    [[return m.match(m.Cp() * m.P"c", "abc", 3)]], '3' },
   { "a table at top level, nothing else",
     [[return m.match(m.Ct(m.P"x"^0), "")]], '{}' },
 
