@@ -82,6 +82,10 @@ std::string unused(const std::string &name, const std::string &file, const std::
   return report({{"unused variable:", name, "at", file, tag, std::to_string(line) + "行目"}});
 }
 
+std::string undefined_talk(const std::string &target, const std::string &file, const std::string &tag, int line) {
+  return report({{"undefined talk:", target, "at", file, tag, std::to_string(line) + "行目"}});
+}
+
 std::string not_found(const std::string &file) { return report({{"not found:", file}}); }
 
 class RunFolder {
@@ -373,6 +377,74 @@ const Case kReservedNames{"",
 TEST(DicheckReserved, ReservedNamesAreNeverReported) { check_case(kDicheck, kReservedNames); }
 TEST(DicheckReservedWine, ReservedNamesAreNeverReported) { check_case(kDicheckExe, on_windows(kReservedNames)); }
 TEST(DicheckReservedNode, ReservedNamesAreNeverReported) { check_case(kDicheckNode, kReservedNames); }
+
+// ---------------------------------------------------------------------------
+// SATORI's own commands: set, 単語の追加, loop and vncall define and read
+// names, the existence forms read a variable that may be unset, and a jump
+// line "＞name" needs a talk of that name
+
+// One existence form read before its variable's assignment, after it, of a
+// variable never set, and of a longer name than the one assigned, which
+// stays unread.
+Case existence_case(const std::string &name, const std::string &form) {
+  auto read = [&form](const std::string &variable) { return "（変数「" + variable + "」" + form + "）"; };
+  return syntax_case(name,
+                     "＊t\n" + read("天気") + "\n＄天気＝晴れ\n＄気温＝1\n" + read("気温") + read("未設定") +
+                         "\n＄風＝1\n" + read("風向き") + "\n",
+                     unused("風", "a.txt", "t", 5));
+}
+
+const std::vector<Case> kSatoriCommandCases = {
+  syntax_case("SetWithComma", "＊t\n（set,a,1）\n（a）\n", ""),
+  syntax_case("SetWithIdeographicComma", "＊t\n（set、a、1）\n（a）\n", ""),
+  syntax_case("SetWithHalfwidthIdeographicComma", "＊t\n（set､a､1）\n（a）\n", ""),
+  syntax_case("SetWithFullwidthComma", "＊t\n（set，a，1）\n（a）\n", ""),
+  // Each is a set with one argument, "a、1" and "b,1": nothing is assigned.
+  syntax_case("SetSplitsOnlyAtItsDelimiter", "＊t\n（set,a、1）（set、b,1）\n（a）（b）\n",
+              undefined("a", "a.txt", "t", 2) + undefined("b", "a.txt", "t", 2)),
+  syntax_case("SetWithOneOrThreeArguments", "＊t\n（set,a,1,2）（set,b）\n（a）（b）\n",
+              undefined("a", "a.txt", "t", 2) + undefined("b", "a.txt", "t", 2)),
+  // The name is the value of a, known at run time only: a is read, b is not assigned.
+  syntax_case("SetOfNameBuiltAtRunTime", "＊t\n＄a＝b\n（set,（a）,1）\n（b）\n", undefined("b", "a.txt", "t", 3)),
+  syntax_case("SetNeverRead", "＊t\n（set,a,1）\n（set、a、2）\n",
+              unused("a", "a.txt", "t", 1) + unused("a", "a.txt", "t", 2)),
+  syntax_case("SetWithReferenceInValue", "＊t\n（set,a,（b））\n",
+              unused("a", "a.txt", "t", 1) + undefined("b", "a.txt", "t", 1)),
+  syntax_case("SetNestedInWhen", "＊t\n（when、（a）＝＝１、（set、b、０））\n（b）\n", undefined("a", "a.txt", "t", 1)),
+  // An empty name names nothing: no variable "" and no "カウンタ".
+  syntax_case("EmptyNameArgument", "＊t\n（set,,1）（loop,,3）（単語の追加,,石）（vncall,話,）\n（カウンタ）\n",
+              undefined("カウンタ", "a.txt", "t", 2)),
+  // A call is no name to look up, whatever its delimiter.
+  syntax_case("CallsAreNotLookedUp", "＊t\n（call､話）（when､1､x）（set､a）（何か，ほか）\n", ""),
+  syntax_case("WordAddedWithTwoArguments", "＊t\n（単語の追加,拾い物,石）\n（拾い物）\n", ""),
+  syntax_case("WordAddedWithThreeArguments", "＊t\n（単語の追加,拾い物,石,3）\n（拾い物）\n",
+              undefined("拾い物", "a.txt", "t", 2)),
+  syntax_case("LoopWithTwoArguments", "＊t\n（loop,巡回,3）\n（巡回カウンタ）\n（loop,散歩,3）\n",
+              unused("散歩カウンタ", "a.txt", "t", 3)),
+  syntax_case("LoopWithFourArguments", "＊t\n（loop,巡回,1,5,2）\n（巡回カウンタ）\n", ""),
+  syntax_case("LoopWithFiveArguments", "＊t\n（loop,巡回,1,5,2,x）\n（巡回カウンタ）\n",
+              undefined("巡回カウンタ", "a.txt", "t", 2)),
+  // The talk's name is no variable; the names after it are read.
+  syntax_case("VncallReadsNames", "＊t\n＄a＝1\n（vncall,話,a,b）\n", undefined("b", "a.txt", "t", 2)),
+  existence_case("ExistenceReads", "の存在"),
+  existence_case("ValueOrZeroReads", "か０"),
+  existence_case("ValueOrEmptyReads", "か空文字列"),
+  syntax_case("ExistenceFormAssigned", "＊t\n＄変数「あ」か０＝2\n", ""),
+  Case{"JumpToTalkOfAnotherFile", {"a.txt", "b.txt"}, {{"a.txt", "＊t\n＞挨拶\n"}, {"b.txt", "＊挨拶\nこんにちは\n"}},
+       "", "", 0},
+  syntax_case("JumpToWordGroup", "＠挨拶\nこんにちは\n＊t\n＞挨拶\n", undefined_talk("挨拶", "a.txt", "t", 1)),
+  syntax_case("JumpToNoTalk", "＊t\n＞無い話\n＊\n＞無い話\n",
+              undefined_talk("無い話", "a.txt", "t", 1) + undefined_talk("無い話", "a.txt", "ランダムトーク", 1)),
+  syntax_case("JumpToNoTalkWithCondition", "＊t\n＄a＝1\n＞無い話\t（a）＝＝1\n＞別の話【タブ】（a）＝＝2\n",
+              undefined_talk("無い話", "a.txt", "t", 2) + undefined_talk("別の話", "a.txt", "t", 3)),
+  syntax_case("JumpBuiltAtRunTime", "＊t\n＄a＝1\n＞（a）\n＞話（a）\n＞話（a）\t1\n＞\n＞\t1\n", ""),
+  syntax_case("JumpHoldingPhi", "＊t\n＞話φ\n＞φ（a）\n", ""),
+  syntax_case("OtherSearchesNotChecked", "＊t\n≫無い話\n≧無い話\n", ""),
+  syntax_case("WordStartingWithJumpMark", "＠w\n＞無い話\n", ""),
+  syntax_case("JumpAfterVariablesOfItsLine", "＊t\n＞無い話\t（未定義）＝＝1\n",
+              undefined("未定義", "a.txt", "t", 1) + undefined_talk("無い話", "a.txt", "t", 1))
+};
+ON_EVERY_PROGRAM(SatoriCommands, kSatoriCommandCases);
 
 // ---------------------------------------------------------------------------
 // Definitions and uses across files
