@@ -1,6 +1,7 @@
 -- Loader chunk: puts the bundle searcher ahead of the file system and runs
--- the main module with the command-line words.
-local lua_bundle = ...
+-- the main module (the host names it; "dicheck" for the program) with the
+-- command-line words.
+local lua_bundle, main_module = ...
 
 local function load_string(text, name)
   if _VERSION == "Lua 5.1" then
@@ -32,7 +33,7 @@ end
 table.insert(package.loaders or package.searchers, 2, lua_loader)
 
 local unpack = unpack or table.unpack
-local main = lua_loader("dicheck")
+local main = lua_loader(main_module or "dicheck")
 if type(main) == "function" then
   main(unpack(arg, 1, #arg))
 else

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "bundle.h"
+#include "host.h"
 #ifdef DICHECK_WINDOWS_CONFIG
 #include "windows_config.h"
 #endif
@@ -62,7 +63,7 @@ static void build_arg_table(lua_State *L, char **argv, int argc) {
   lua_setglobal(L, "arg");
 }
 
-int main(int argc, char **argv) {
+int run_host(int argc, char **argv, const char *main_module) {
   lua_State *L = luaL_newstate();
   if (L == nullptr) {
     std::fprintf(stderr, "cannot create state: not enough memory\n");
@@ -80,7 +81,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   push_bundle_table(L);
-  if (run_protected(L, 1, LUA_MULTRET) != LUA_OK) {
+  lua_pushstring(L, main_module);
+  if (run_protected(L, 2, LUA_MULTRET) != LUA_OK) {
     const char *msg = lua_tostring(L, 1);
     if (msg != nullptr) std::fprintf(stderr, "%s\n", msg);
     lua_close(L);
@@ -89,3 +91,5 @@ int main(int argc, char **argv) {
   lua_close(L);
   return 0;
 }
+
+int main(int argc, char **argv) { return run_host(argc, argv, "dicheck"); }

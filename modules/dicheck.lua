@@ -1,6 +1,13 @@
 -- dicheck: checks SATORI dictionary files and reports files that do not open,
 -- syntax errors, and variables that are never read or never assigned.
 -- Loading this module performs one whole run.
+--
+-- The places entry point runs this module with an observer, a table, instead
+-- of the command-line words (which are strings). The grammar then records
+-- where each element, line and section begins, and the observer is told of
+-- every prepared text, every report line and, in the first pass, every
+-- occurrence of a name; it writes the run's result instead of the report.
+local observer = type((...)) == "table" and (...) or nil
 
 local lpeg = require "lpeglabel"
 local relabel = require "relabel"
@@ -9,7 +16,7 @@ local StringBuffer = require "string_buffer"
 local argparse = require "argparse"
 
 local P, R, S, V, T = lpeg.P, lpeg.R, lpeg.S, lpeg.V, lpeg.T
-local Ct, Cg = lpeg.Ct, lpeg.Cg
+local Ct, Cg, Cp = lpeg.Ct, lpeg.Cg, lpeg.Cp
 
 local Sep = "\t"
 local DirSep = package.config:sub(1, 1)
@@ -45,12 +52,24 @@ local ComparisonOperator = P "＝＝" + P "==" + P "！＝" + P "!=" + P "＞＝
   + P "＜＝" + P "<=" + P "＞" + P ">" + P "＜" + P "<"
 local Escape = P "φφ" ^ 0 * (P "φ" * (ValueHead + ValueTail)) ^ 1
 
+-- With an observer, the record that p is part of also holds `at`, the
+-- position where p begins; without one, p as it is.
+local function at(p)
+  if observer then
+    return Cg(Cp(), "at") * p
+  end
+  return p
+end
+
+-- With an observer, a section also holds `stop`, the position after it.
+local SectionStop = observer and Cg(Cp(), "stop") or P(true)
+
 -- One value rule: a row of element records, each a parenthesised group (read
 -- with the inner rule) or a run of text that ends at the stop set.
 local function valueRule(inner, stop)
   local group = ValueHead * Ct((V(inner) + NL) ^ 0) * (ValueTail + T "ValueTail")
   local text = (Escape + (Char - stop)) ^ 1
-  return (Ct(Cg(group, "var") + Cg(text, "name"))) ^ 1
+  return (Ct(at(Cg(group, "var") + Cg(text, "name")))) ^ 1
 end
 
 local function valueGrammar(outer, inner, outerStop)
@@ -70,11 +89,11 @@ local Condition1 = Ct(ConditionValue * (Ct(Cg(ComparisonOperator, "comparison"))
 local Condition = Ct(Condition1 * (Ct(Cg(LogicalOperator, "logical")) * Condition1) ^ 0)
 local Declare = P "＄" * Cg(Ct(LValue), "l") * (Tab + Equal) * Cg(Ct(RValue), "r") ^ 0
 local TalkLine = -Head * RValue
-local Talk = Ct(TalkHead * Cg(Name ^ 0, "talktag") * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
-  * (Ct((Declare + TalkLine) * NL) + Empty) ^ 0)
+local Talk = Ct(TalkHead * at(Cg(Name ^ 0, "talktag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
+  * (Ct(at((Declare + TalkLine) * NL)) + Empty) ^ 0 * SectionStop)
 local Word = -Head * RValue
-local WordList = Ct(WordListHead * Cg(Name, "wordtag") * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
-  * (Ct(Word) * NL + Empty) ^ 0)
+local WordList = Ct(WordListHead * at(Cg(Name, "wordtag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
+  * (Ct(at(Word)) * NL + Empty) ^ 0 * SectionStop)
 local Grammar = (-Head * Char ^ 1 * NL + Empty) ^ 0
   * Ct((Ct(Cg(Talk, "talk") + Cg(WordList, "word"))) ^ 0) * END
 
@@ -257,16 +276,25 @@ end
 
 -- The text with every stretch that `find(text, from)` gives (its first and
 -- last byte, searched from `from` on, left to right, without overlap)
--- replaced by `replacement`. Much faster than gsub over whole files.
-local function replaceStretches(text, replacement, find)
+-- replaced by `replacement`. Much faster than gsub over whole files. Given
+-- `edits`, a list, each replacement appends to it the positions of its first
+-- byte in the text and in the result and the position after it in the text.
+local function replaceStretches(text, replacement, find, edits)
   local start, stop = find(text, 1)
   if not start then
     return text
   end
-  local pieces, from = {}, 1
+  local pieces, from, length = {}, 1, 0
   while start do
     pieces[#pieces + 1] = text:sub(from, start - 1)
     pieces[#pieces + 1] = replacement
+    if edits then
+      length = length + (start - from)
+      edits[#edits + 1] = start
+      edits[#edits + 1] = length + 1
+      edits[#edits + 1] = stop + 1
+      length = length + #replacement
+    end
     from = stop + 1
     start, stop = find(text, from)
   end
@@ -290,10 +318,10 @@ end
 
 -- A rule replaces every occurrence of its text, left to right and without
 -- overlap, as it stands: replace lists are plain text, as SATORI reads them.
-local function applyRule(text, rule)
+local function applyRule(text, rule, edits)
   return replaceStretches(text, rule.after, function(subject, from)
     return subject:find(rule.before, from, true)
-  end)
+  end, edits)
 end
 
 local function parse(filename, replace_list)
@@ -302,13 +330,23 @@ local function parse(filename, replace_list)
     return nil, notFound(filename)
   end
   text = removeComments(text)
-  for _, rule in ipairs(replace_list) do
-    text = applyRule(text, rule)
+  -- Where each rule changed the text, for the observer to place positions of
+  -- the prepared text in the file.
+  local edits
+  if observer then
+    edits = {}
+    observer.prepared(filename, text, edits)
+  end
+  for i, rule in ipairs(replace_list) do
+    if edits then
+      edits[i] = { after = #rule.after }
+    end
+    text = applyRule(text, rule, edits and edits[i])
   end
   local tree, label, position = Grammar:match(text)
   if not tree then
     local line, col = relabel.calcline(text, position)
-    return nil, table.concat({ Error[label], filename, "before", "line", line, "col", col }, Sep)
+    return nil, table.concat({ Error[label], filename, "before", "line", line, "col", col }, Sep), position
   end
   tree.filename = filename
   return tree
@@ -357,10 +395,10 @@ local existenceRead = setmetatable({}, {
 -- parentheses, or nil when the list is no such call. The call is split at
 -- the delimiter that follows the command, and only there; each argument is
 -- a list of element records, with `text` the argument's text when it holds
--- no reference.
+-- no reference (and `at` its position, where the elements have theirs).
 local function callOf(list)
-  local first = list[1]
-  first = first and first.name
+  local head = list[1]
+  local first = head and head.name
   if not first then
     return nil
   end
@@ -370,33 +408,34 @@ local function callOf(list)
   end
   local arguments = {}
   local argument = { text = "" }
-  local function addText(text)
-    local from = 1
+  -- The text of an element, split at the delimiter, from byte `from` on.
+  local function addText(text, from, position)
     while true do
-      local at = text:find(delimiter, from, true)
-      local piece = text:sub(from, at and at - 1)
+      local stop = text:find(delimiter, from, true)
+      local piece = text:sub(from, stop and stop - 1)
       if piece ~= "" then
         argument[#argument + 1] = { name = piece }
         if argument.text then
           argument.text = argument.text .. piece
+          argument.at = argument.at or position and position + from - 1
         end
       end
-      if not at then
+      if not stop then
         return
       end
       arguments[#arguments + 1] = argument
       argument = { text = "" }
-      from = at + #delimiter
+      from = stop + #delimiter
     end
   end
-  addText(first:sub(#command + #delimiter + 1))
+  addText(first, #command + #delimiter + 1, head.at)
   for i = 2, #list do
     local element = list[i]
     if element.var then
       argument[#argument + 1] = element
       argument.text = nil
     else
-      addText(element.name)
+      addText(element.name, 1, element.at)
     end
   end
   arguments[#arguments + 1] = argument
@@ -430,8 +469,8 @@ local CallEffects = {
 }
 
 -- The target of a jump line (a text line record that begins with "＞"),
--- when it is written out: nil when the line is no jump or the target is
--- built at run time.
+-- when it is written out, and its position where the record has one: nil
+-- when the line is no jump or the target is built at run time.
 local function jumpTarget(record)
   local first = record[1].name
   if not first or first:byte(1) ~= 0xEF or first:sub(1, #JumpMark) ~= JumpMark then
@@ -445,7 +484,19 @@ local function jumpTarget(record)
   if target == "" or target:find("φ", 1, true) then
     return nil
   end
-  return target
+  return target, record[1].at and record[1].at + #JumpMark
+end
+
+-- Where the X of "変数「X」…" begins in the name.
+local ExistenceOffset = #"変数「"
+
+-- Appends a report line. The observer also learns what kind of line it is
+-- (its first field), of which file and name, and where in the prepared text.
+local function addLine(line, kind, filename, name, position)
+  output:append(line):append(NewLine)
+  if observer then
+    observer.finding(line, kind, filename, name, position)
+  end
 end
 
 local function interpret(data, global)
@@ -455,17 +506,19 @@ local function interpret(data, global)
   if global then
     firstVars, firstTalks, firstSections = global.var, global.talk, global.section
   end
-  -- The report fields of the occurrences being visited.
-  local filename, tag, line
+  -- The observer hears of occurrences in the first pass only.
+  local occurrence = not global and observer and observer.occurrence
+  -- The report fields of the occurrences being visited, and the file as given.
+  local filename, tag, line, given
 
-  local function report(kind, name)
-    output:append(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep)):append(NewLine)
+  local function report(kind, name, position)
+    addLine(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep), kind, given, name, position)
   end
 
   -- A talk or word-group name, a definition of the talk kind: entered in this
   -- pass's result. It counts only for a variable of the same name, which is
   -- tested itself, so it is never tested nor reported.
-  local function registerTag(name)
+  local function registerTag(name, kind, position)
     local entry = talks[name]
     if not entry then
       entry = {}
@@ -473,20 +526,30 @@ local function interpret(data, global)
     end
     if not global then
       entry.write = true
+      if occurrence then
+        occurrence(given, name, kind, true, position)
+      end
     end
   end
 
   -- A variable's name, defined (`write`) or read: entered in this pass's
   -- result and, in the second pass, reported when it has no counterpart
   -- anywhere. A name with an entry has passed `takesPart` already.
-  local function registerName(name, write)
+  -- `position`: where it stands, and `length` the bytes it takes there when
+  -- that is not the name itself.
+  local function registerName(name, write, position, length)
     local entry = vars[name]
     if not entry then
       if not takesPart[name] then
-        -- SATORI's reads of a variable that may be unset need nothing.
-        local read = not global and not write and existenceRead[name]
-        if read then
-          registerName(read, false)
+        if not global then
+          -- SATORI's reads of a variable that may be unset need nothing.
+          local read = not write and existenceRead[name]
+          if occurrence and not holdsComma(name) then
+            occurrence(given, name, "satori", false, position)
+          end
+          if read then
+            registerName(read, false, position and position + ExistenceOffset)
+          end
         end
         return
       end
@@ -499,6 +562,9 @@ local function interpret(data, global)
       else
         entry.read = true
       end
+      if occurrence then
+        occurrence(given, name, "variable", write, position, length)
+      end
     else
       -- A definition needs a read somewhere, a read needs a definition. Each
       -- map is looked up only while the answer is open: these lookups take
@@ -508,7 +574,7 @@ local function interpret(data, global)
       if not (var and var[counterpart]) then
         local talk = firstTalks[name]
         if not (talk and talk[counterpart]) then
-          report(write and "unused variable:" or "undefined variable:", name)
+          report(write and "unused variable:" or "undefined variable:", name, position)
         end
       end
     end
@@ -520,9 +586,10 @@ local function interpret(data, global)
   -- left side of a declaration): when it holds one run of text, it names its
   -- variable; otherwise its nested references are read.
   local function registerReference(list, write)
-    local name = #list == 1 and list[1].name
+    local element = #list == 1 and list[1]
+    local name = element and element.name
     if name then
-      registerName(name, write)
+      registerName(name, write, element.at)
     else
       registerReads(list)
     end
@@ -540,9 +607,9 @@ local function interpret(data, global)
         kind, suffix = effect(index, count)
       end
       if kind == "word group" then
-        registerTag(text)
+        registerTag(text, "word", argument.at)
       elseif kind then
-        registerName(text .. suffix, kind == "definition")
+        registerName(text .. suffix, kind == "definition", argument.at, #text)
       else
         registerReads(argument)
       end
@@ -575,16 +642,32 @@ local function interpret(data, global)
     end
   end
 
+  -- A jump line: in the second pass, reported when no talk has its target.
+  local function registerJump(record)
+    local target, position = jumpTarget(record)
+    if not target then
+      return
+    end
+    if global then
+      if not firstSections[target] then
+        report("undefined talk:", target, position)
+      end
+    elseif occurrence then
+      occurrence(given, target, "talk", false, position)
+    end
+  end
+
   for f = 1, #data do
     local file = data[f]
-    filename = reportName(file.filename)
+    given = file.filename
+    filename = reportName(given)
     for e = 1, #file do
       local entry = file[e]
       local word = entry.word
       if word then
         tag, line = word.wordtag, 0
         if tag ~= "" then
-          registerTag(tag)
+          registerTag(tag, "word", word.at)
         end
         registerCondition(word.condition)
       else
@@ -593,7 +676,7 @@ local function interpret(data, global)
         if tag == "" then
           tag = "ランダムトーク"
         else
-          registerTag(tag)
+          registerTag(tag, "talk", talk.at)
           sections[tag] = true
         end
         registerCondition(talk.condition)
@@ -603,11 +686,8 @@ local function interpret(data, global)
           local l = record.l
           if not l then
             registerReads(record)
-            if global then
-              local target = jumpTarget(record)
-              if target and not firstSections[target] then
-                report("undefined talk:", target)
-              end
+            if global or occurrence then
+              registerJump(record)
             end
           else
             -- A declaration without its right side registers nothing.
@@ -631,15 +711,18 @@ local function main(args)
     local message
     replace_list, message = getReplaceList(args.r)
     if message then
-      output:append(message):append(NewLine)
+      addLine(message, "not found:", args.r)
     end
   end
   for _, filename in ipairs(args.input) do
-    local tree, message = parse(filename, replace_list)
+    local tree, message, position = parse(filename, replace_list)
     if message then
-      output:append(message):append(NewLine)
+      addLine(message, message:match("^[^\t]*"), filename, nil, position)
     else
       table.insert(data, tree)
+      if observer then
+        observer.parsed(filename, tree)
+      end
     end
   end
   interpret(data, interpret(data))
@@ -653,7 +736,9 @@ parser:add_help(true)
 
 main(parser:parse())
 
-if output:strlen() > 0 then
+if observer then
+  observer.finish()
+elseif output:strlen() > 0 then
   local text = output:tostring()
   if DirSep == "/" then
     print(text:sub(1, -2))

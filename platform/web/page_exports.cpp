@@ -1,8 +1,14 @@
-// What the page calls besides main: CP932 decoding exactly as the checker
-// reads a file, so that the page shows the text the report speaks of.
+// What the page and the editor call besides main: the places entry point,
+// and CP932 decoding exactly as the checker reads a file, so that the page
+// shows the text the report speaks of.
 #include <cstddef>
 
+#include "host.h"
 #include "table_iconv.h"
+
+// The checker over the same command line as main, writing the places of its
+// findings, sections and names as JSON instead of the report.
+extern "C" int dicheck_places(int argc, char **argv) { return run_host(argc, argv, "places"); }
 
 // Writes `input` read as CP932 in UTF-8 to `output` (room for `room`
 // bytes; three per input byte always suffice). The length written, or -1

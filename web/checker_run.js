@@ -1,0 +1,105 @@
+// One check on a fresh instance of the checker's module: the files written
+// into its memory under `master`, which becomes the current folder, then
+// main (the report) or the places entry point (the places document), with
+// the command line `args`. Used by the page's worker and by the editor's
+// server; an instance serves one run, so no state outlives it.
+//
+// runChecker(createDicheck, { master, files: [{ path, bytes }], args, places, moduleOptions })
+//   -> Promise<{ status, stdout, stderr, crash, places }>
+//   status: the exit status, -1 when the run threw; stdout and stderr: the
+//   bytes written (Uint8Array); crash: the message of a throw, else null;
+//   places: the parsed places document of a places run that ended with 0.
+(function (root) {
+  'use strict';
+
+  // A growing buffer for the bytes the program writes.
+  class ByteSink {
+    constructor() {
+      this.bytes = new Uint8Array(4096);
+      this.length = 0;
+    }
+    push(byte) {
+      if (byte === null || byte === undefined) return;
+      if (this.length === this.bytes.length) {
+        const larger = new Uint8Array(this.bytes.length * 2);
+        larger.set(this.bytes);
+        this.bytes = larger;
+      }
+      this.bytes[this.length++] = byte < 0 ? byte + 256 : byte;
+    }
+    take() {
+      return this.bytes.slice(0, this.length);
+    }
+  }
+
+  function parentOf(path) {
+    return path.slice(0, path.lastIndexOf('/'));
+  }
+
+  // Calls an exported entry point as C's main is called: argv in the
+  // module's memory, the program's name first.
+  function callEntry(module, entry, args) {
+    const words = ['dicheck', ...args];
+    const argv = module._malloc(4 * (words.length + 1));
+    const strings = words.map((word) => {
+      const size = module.lengthBytesUTF8(word) + 1;
+      const pointer = module._malloc(size);
+      module.stringToUTF8(word, pointer, size);
+      return pointer;
+    });
+    strings.forEach((pointer, i) => module.HEAP32.set([pointer], (argv >> 2) + i));
+    module.HEAP32.set([0], (argv >> 2) + words.length);
+    return entry(words.length, argv);
+  }
+
+  // os.exit and the end of main leave through an ExitStatus.
+  function statusOf(error) {
+    return error && error.name === 'ExitStatus' && Number.isInteger(error.status) ? error.status : null;
+  }
+
+  async function runChecker(createDicheck, { master, files, args, places = false, moduleOptions = {} }) {
+    const stdout = new ByteSink();
+    const stderr = new ByteSink();
+    let status;
+    let crash = null;
+    try {
+      const module = await createDicheck(Object.assign({
+        print() {},
+        printErr() {},
+        stdout: (byte) => stdout.push(byte),
+        stderr: (byte) => stderr.push(byte),
+      }, moduleOptions));
+      module.FS.mkdirTree(master);
+      for (const file of files) {
+        const path = master + '/' + file.path;
+        module.FS.mkdirTree(parentOf(path));
+        // The program only reads the files: MEMFS may keep the arrays as they are.
+        module.FS.writeFile(path, file.bytes, { canOwn: true });
+      }
+      module.FS.chdir(master);
+      try {
+        status = places ? callEntry(module, module._dicheck_places, args) : module.callMain(args);
+      } catch (error) {
+        status = statusOf(error);
+        if (status === null) throw error;
+      }
+    } catch (error) {
+      status = -1;
+      crash = String(error && error.message || error);
+    }
+    const out = stdout.take();
+    let document = null;
+    if (places && status === 0) {
+      try {
+        document = JSON.parse(new TextDecoder('utf-8').decode(out));
+      } catch (error) {
+        crash = 'the places document does not read: ' + error.message;
+        status = -1;
+      }
+    }
+    return { status, stdout: out, stderr: stderr.take(), crash, places: document };
+  }
+
+  root.runChecker = runChecker;
+  if (typeof module === 'object' && module.exports) module.exports = { runChecker };
+})(typeof self !== 'undefined' ? self : globalThis);
