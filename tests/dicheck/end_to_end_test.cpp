@@ -414,8 +414,9 @@ const std::vector<Case> kSatoriCommandCases = {
   // An empty name names nothing: no variable "" and no "カウンタ".
   syntax_case("EmptyNameArgument", "＊t\n（set,,1）（loop,,3）（単語の追加,,石）（vncall,話,）\n（カウンタ）\n",
               undefined("カウンタ", "a.txt", "t", 2)),
-  // A call is no name to look up, whatever its delimiter.
-  syntax_case("CallsAreNotLookedUp", "＊t\n（call､話）（when､1､x）（set､a）（何か，ほか）\n", ""),
+  // A call is no name to look up, whatever its delimiter; nor is any other
+  // name that holds "､".
+  syntax_case("CallsAreNotLookedUp", "＊t\n（call､話）（when､1､x）（set､a）（何か､ほか）\n", ""),
   syntax_case("WordAddedWithTwoArguments", "＊t\n（単語の追加,拾い物,石）\n（拾い物）\n", ""),
   syntax_case("WordAddedWithThreeArguments", "＊t\n（単語の追加,拾い物,石,3）\n（拾い物）\n",
               undefined("拾い物", "a.txt", "t", 2)),
