@@ -249,6 +249,20 @@ dicheck_cases() {
   run "$work" "$build/dicheck-ghost" "-ゴースト x"
   expect "the example ghost with a subfolder" "$report" "$work/out"
 
+  # A jump to a talk that no dictionary has is a finding by itself; once
+  # another dictionary has the talk, nothing is found.
+  local jumps=$work/jumps/ghost/master
+  mkdir -p "$jumps"
+  printf '＊OnBoot\n＞挨拶\n' >"$jumps/dic_talk.txt"
+  run "$work" "$build/dicheck-ghost" jumps
+  expect "only a jump to no talk" $'undefined talk:\t挨拶\tat\tdic_talk.txt\tOnBoot\t1行目\n' "$work/out"
+  expect "only a jump to no talk: stderr" "" "$work/err"
+  expect_status "only a jump to no talk: exit status" 1
+  printf '＊挨拶\nこんにちは。\n' >"$jumps/dic_greeting.txt"
+  run "$work" "$build/dicheck-ghost" jumps
+  expect "a jump to a talk of another dictionary" "" "$work/out"
+  expect_status "a jump to a talk of another dictionary: exit status" 0
+
   # As installed: the pair in bin/, and no other dicheck on PATH.
   DESTDIR=$work/root cmake --install "$build" >/dev/null
   run_path=$work/tools
