@@ -328,7 +328,7 @@
     const reportLine = element('span', 'report-line', finding.text);
     reportLine.setAttribute('aria-label', t('reportLineLabel'));
     button.append(reportLine);
-    const hasPlace = ['syntax', 'paren', 'unused', 'undefined'].includes(finding.kind);
+    const hasPlace = ['syntax', 'paren', 'unused', 'undefined', 'undefined-talk'].includes(finding.kind);
     if (hasPlace) {
       button.setAttribute('aria-expanded', 'false');
       button.addEventListener('click', () => togglePlace(button, item, finding));

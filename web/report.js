@@ -3,15 +3,21 @@
 // fields are taken from the ends of the line.
 //
 // parseReport(text) -> [{ kind, file, line, col, name, tag, row, text }]
-//   kind: "not-found", "syntax", "paren", "unused", "undefined" or "other";
-//   text: the report's own line.
+//   kind: "not-found", "syntax", "paren", "unused", "undefined",
+//   "undefined-talk" or "other"; name is the variable, or for
+//   "undefined-talk" the talk a jump goes to; text: the report's own line.
 (function (root) {
   'use strict';
 
-  const KINDS = ['not-found', 'syntax', 'paren', 'unused', 'undefined'];
+  const KINDS = ['not-found', 'syntax', 'paren', 'unused', 'undefined', 'undefined-talk'];
 
   const PLACE_KINDS = { 'syntax error:': 'syntax', '"）" expected:': 'paren' };
-  const VARIABLE_KINDS = { 'unused variable:': 'unused', 'undefined variable:': 'undefined' };
+  // A jump's line has the fields of a variable's, its target for the name.
+  const NAMED_KINDS = {
+    'unused variable:': 'unused',
+    'undefined variable:': 'undefined',
+    'undefined talk:': 'undefined-talk',
+  };
 
   function parsePlace(kind, fields, text) {
     const tail = fields.slice(-5);
@@ -22,7 +28,7 @@
     return { kind, file: fields.slice(1, -5).join('\t'), line, col, text };
   }
 
-  function parseVariable(kind, fields, text) {
+  function parseNamed(kind, fields, text) {
     const row = /^(\d+)行目$/.exec(fields[fields.length - 1] || '');
     if (fields.length < 6 || fields[2] !== 'at' || !row) return null;
     return {
@@ -43,8 +49,8 @@
       finding = { kind: 'not-found', file: fields.slice(1).join('\t'), text };
     } else if (PLACE_KINDS[head]) {
       finding = parsePlace(PLACE_KINDS[head], fields, text);
-    } else if (VARIABLE_KINDS[head]) {
-      finding = parseVariable(VARIABLE_KINDS[head], fields, text);
+    } else if (NAMED_KINDS[head]) {
+      finding = parseNamed(NAMED_KINDS[head], fields, text);
     }
     return finding || { kind: 'other', file: '', text };
   }

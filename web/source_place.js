@@ -4,8 +4,9 @@
 //
 // placeOfError(text, line, col) for syntax errors: line from 1, col in bytes
 //   of UTF-8 from 1, counted as the checker counts them.
-// placeOfVariable(text, name, tag, row) for variables: the section (talk or
-//   word group) called tag, row its N-th non-empty line (0: the head line).
+// placeOfVariable(text, name, tag, row) for variables, and for jumps with the
+//   talk they go to as the name: the section (talk or word group) called
+//   tag, row its N-th non-empty line (0: the head line).
 // Both return { lines: [{ number, text, mark?: [start, end] } | { gap: true }],
 //   atEnd?, notFound? } with marks as offsets into the (cut) line text.
 (function (root) {
