@@ -15,6 +15,9 @@ const reportCases = [
     { kind: 'unused', name: '起動済み', file: 'dic_talk.txt', tag: 'OnBoot', row: 2 }],
   ['undefined variable:\t天気\tat\tdic\tx.txt\tランダムトーク\t0行目',
     { kind: 'undefined', name: '天気', file: 'dic\tx.txt', tag: 'ランダムトーク', row: 0 }],
+  ['undefined talk:\tしゃベリ頻度決定\tat\tdic_menu.txt\tメニュー\t3行目',
+    { kind: 'undefined-talk', name: 'しゃベリ頻度決定', file: 'dic_menu.txt', tag: 'メニュー', row: 3 }],
+  ['undefined talk:\tx\tat\tdic.txt\tt\tline 3', { kind: 'other' }],
   ['syntax error:\tdic.txt\tbefore\tline\tx\tcol\t1', { kind: 'other' }],
 ];
 for (const [line, expected] of reportCases) {
@@ -61,6 +64,15 @@ for (const [[name, tag, row], number, start] of variableCases) {
   assert.equal(place.notFound, false);
 }
 assert.equal(placeOfVariable(text, 'x', 'nowhere', 1).notFound, true);
+
+// A jump's line, from its report line: the target is marked after the "＞",
+// also when the talk's name holds the target too.
+const jumps = '＊頻度決定\n＃ comment only\n（x）\n＞頻度\t（y）＝＝1\n';
+const [jump] = parseReport('undefined talk:\t頻度\tat\tdic.txt\t頻度決定\t2行目\n');
+const jumpPlace = placeOfVariable(jumps, jump.name, jump.tag, jump.row);
+assert.equal(jumpPlace.lines[jumpPlace.lines.length - 1].number, 4);
+assert.equal(markedText(jumpPlace), '頻度');
+assert.deepEqual(jumpPlace.lines[jumpPlace.lines.length - 1].mark, [1, 3]);
 
 // Of several sections with the name, the first whose row holds the name.
 const twice = '＊t\nfirst\n＊t\n（v）\n';
