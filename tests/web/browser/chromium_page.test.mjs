@@ -1,6 +1,6 @@
 // The page in Chromium on ghosts made for the purpose: hostile names,
 // Cancel, an empty folder, Japanese folder names, CP932 with the NEC and
-// IBM characters, and the keyboard.
+// IBM characters, a jump to a talk that no file has, and the keyboard.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -103,6 +103,49 @@ describe('page in Chromium', () => {
     assert.ok((await page.$eval('#findings', (node) => node.innerText)).includes(name), 'the results name it');
     await showPlace(page, 0);
     await waitPlaceText(page, `今日は（${name}）です。表示`);
+  });
+
+  test('a jump to a missing talk: its own words in both languages, and its line', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
+    // One line with an undefined variable, another with the jump: two kinds.
+    const ghost = writeTree(path.join(work, 'jump'), {
+      'ghost/master/dic_menu.txt': '＊メニュー\n（天気）の話。\n＞しゃベリ頻度決定\n＊喋り頻度決定\n頻度を決めます。\n',
+    });
+    const got = await checkFolder(page, ghost);
+    assert.equal(got.state, 'done', why(got));
+    const expected = expectedReport(ghost);
+    assert.match(expected.toString(), /^undefined talk:\tしゃベリ頻度決定\t/m);
+    assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
+
+    const shownIn = (language) => page.evaluate((lang) => {
+      const words = MESSAGES[lang];
+      const counted = [...document.querySelectorAll('#summary li')]
+        .filter((item) => !item.classList.contains('zero')).map((item) => item.innerText);
+      const findings = [...document.querySelectorAll('#findings .finding')]
+        .map((button) => ({ kind: button.querySelector('.kind').innerText, text: button.innerText }));
+      return { words, counted, findings, lang: document.documentElement.lang };
+    }, language);
+    for (const language of ['ja', 'en']) {
+      await page.select('#language', language);
+      const { words, counted, findings, lang } = await shownIn(language);
+      assert.equal(lang, language);
+      const label = words.kind_undefined_talk;
+      assert.notEqual(label, words.kind_undefined, `${language}: a label of its own`);
+      assert.equal(counted.length, 2, `${language}: two kinds counted: ${counted}`);
+      assert.ok(counted.some((item) => item.includes(label) && item.includes('1')), `${language}: ${counted}`);
+      assert.ok(!counted.some((item) => item.includes(words.kind_other)), `${language}: nothing counted as other`);
+      const jump = findings.find((finding) => finding.kind === label);
+      assert.ok(jump, `${language}: a finding with the label ${label}: ${JSON.stringify(findings)}`);
+      const sentence = words.say_undefined_talk.replace(/\{(\w+)\}/g,
+        (whole, name) => ({ name: 'しゃベリ頻度決定', tag: 'メニュー', row: 2 })[name] ?? whole);
+      assert.ok(jump.text.includes(sentence), `${language}: ${jump.text} says ${sentence}`);
+    }
+    await page.select('#language', 'ja');
+
+    await showPlace(page, 1);
+    await waitPlaceText(page, '＞しゃベリ頻度決定');
+    const marked = await page.$$eval('#findings .place mark', (marks) => marks.map((mark) => mark.innerText));
+    assert.deepEqual(marked, ['しゃベリ頻度決定']);
   });
 
   test('the keyboard: Tab to the folder button, Enter, Tab to a finding, Enter', { timeout: 30000 }, async () => {
