@@ -491,11 +491,12 @@ end
 local ExistenceOffset = #"変数「"
 
 -- Appends a report line. The observer also learns what kind of line it is
--- (its first field), of which file and name, and where in the prepared text.
-local function addLine(line, kind, filename, name, position)
+-- (its first field), of which file and name, and where in the prepared text
+-- (with the bytes the name takes there, when that is not the name itself).
+local function addLine(line, kind, filename, name, position, length)
   output:append(line):append(NewLine)
   if observer then
-    observer.finding(line, kind, filename, name, position)
+    observer.finding(line, kind, filename, name, position, length)
   end
 end
 
@@ -511,8 +512,9 @@ local function interpret(data, global)
   -- The report fields of the occurrences being visited, and the file as given.
   local filename, tag, line, given
 
-  local function report(kind, name, position)
-    addLine(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep), kind, given, name, position)
+  local function report(kind, name, position, length)
+    addLine(concat({ kind, name, "at", filename, tag, format("%s行目", line) }, Sep), kind, given, name, position,
+      length)
   end
 
   -- A talk or word-group name, a definition of the talk kind: entered in this
@@ -574,7 +576,7 @@ local function interpret(data, global)
       if not (var and var[counterpart]) then
         local talk = firstTalks[name]
         if not (talk and talk[counterpart]) then
-          report(write and "unused variable:" or "undefined variable:", name, position)
+          report(write and "unused variable:" or "undefined variable:", name, position, length)
         end
       end
     end

@@ -66,6 +66,10 @@
       const module = await createDicheck(Object.assign({
         print() {},
         printErr() {},
+        // The end of a run leaves the instance, never the process.
+        quit(code, toThrow) {
+          throw toThrow;
+        },
         stdout: (byte) => stdout.push(byte),
         stderr: (byte) => stderr.push(byte),
       }, moduleOptions));

@@ -59,13 +59,13 @@ function observer.parsed(filename, tree)
   filesByName[filename] = file
 end
 
-function observer.finding(line, kind, filename, name, position)
+function observer.finding(line, kind, filename, name, position, length)
   local code = Codes[kind]
   local entry = { line = line, code = code, file = filename, name = name }
   local map = maps[filename]
   if map and position then
     if name then
-      entry.range = json.list { map:range(position, #name) }
+      entry.range = json.list { map:range(position, length or #name) }
     else
       entry.range = json.list { map:character(position) }
     end

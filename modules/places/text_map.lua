@@ -89,14 +89,17 @@ function TextMap:lineAndColumn(position)
 end
 
 -- The place of `length` bytes at `position` of the prepared text: line,
--- first column and the column after, on one line.
+-- first column and the column after, on one line: a name that goes on over
+-- a line end (a call's argument may) is placed up to the end of its first
+-- line.
 function TextMap:range(position, length)
   local line, start = self:lineAndColumn(self:source(position, false))
   local endLine, stop = self:lineAndColumn(self:source(position + length, true))
-  if endLine ~= line or stop < start then
-    stop = start
+  if endLine ~= line then
+    local lineEnd = self.lineStarts[line + 2]
+    _, stop = self:lineAndColumn(lineEnd and lineEnd - 1 or #self.text)
   end
-  return line, start, stop
+  return line, start, math.max(start, stop)
 end
 
 -- The place of the character at `position` of the prepared text, as the
@@ -107,7 +110,7 @@ function TextMap:character(position)
   local byte = self.text:byte(source)
   local width = 0
   if byte and byte ~= 10 then
-    width = byte >= 0xF0 and 2 or 1
+    width = (byte >= 0xF0 and byte <= 0xF4) and 2 or 1
   end
   return line, start, start + width
 end

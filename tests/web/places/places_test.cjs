@@ -1,0 +1,180 @@
+// The places entry point of the web module under Node: over every run of the
+// corpus, the places document reports exactly the lines the program prints,
+// and every place of a finding and of a name holds that name in the file as
+// written; on small fixtures, the places where the file and the prepared
+// text differ (comments, replace lists, CR LF, CP932, characters outside the
+// BMP), the sections and the kinds of occurrences.
+//   DICHECK_WEB_MODULE=<web tree>/dicheck-web.js DICHECK_CORPUS=... node --test places_test.cjs
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const { runChecker } = require('../../../web/checker_run.js');
+
+const createDicheck = require(process.env.DICHECK_WEB_MODULE);
+const corpus = process.env.DICHECK_CORPUS;
+const expected = corpus && path.join(corpus, '..', 'corpus-expected');
+
+const encoder = new TextEncoder();
+const utf8 = new TextDecoder('utf-8');
+
+function bytesOf(text) {
+  return encoder.encode(text);
+}
+
+// The text of a file as its author sees it: CP932 when all of it is, by the
+// checker's own table, else UTF-8; split into lines at CR LF, CR and LF.
+async function linesAsWritten(bytes) {
+  const module = await createDicheck({ print() {}, printErr() {} });
+  const input = module._malloc(bytes.length + 1);
+  const room = 3 * bytes.length + 1;
+  const output = module._malloc(room);
+  module.HEAPU8.set(bytes, input);
+  const length = module._dicheck_decode_cp932(input, bytes.length, output, room);
+  let text = length < 0 ? utf8.decode(bytes) : utf8.decode(module.HEAPU8.slice(output, output + length));
+  if (text.startsWith('\ufeff')) text = text.slice(1);
+  return text.split(/\r\n|\r|\n/);
+}
+
+function textAt(lines, [line, start, end]) {
+  return (lines[line] || '').slice(start, end);
+}
+
+async function check(files, args) {
+  const master = '/ghost/test/ghost/master';
+  const copy = () => files.map((file) => ({ path: file.path, bytes: file.bytes.slice() }));
+  const report = await runChecker(createDicheck, { master, files: copy(), args });
+  const places = await runChecker(createDicheck, { master, files: copy(), args, places: true });
+  assert.strictEqual(places.status, 0, utf8.decode(places.stderr) + (places.crash || ''));
+  return { report: utf8.decode(report.stdout), places: places.places };
+}
+
+// The text of the report as the places document gives it.
+function reportOf(places) {
+  return places.report.map((entry) => entry.line + '\n').join('');
+}
+
+test('the corpus: the same report, and every place holds its name', { skip: !corpus }, async () => {
+  const runs = fs.readdirSync(expected).filter((name) => name.endsWith('.args'));
+  assert.ok(runs.length > 0);
+  for (const run of runs) {
+    const args = fs.readFileSync(path.join(expected, run), 'utf8').split('\n').filter((word) => word !== '');
+    const names = args.filter((word) => word !== '-r');
+    const files = names.map((name) => ({ path: name, bytes: new Uint8Array(fs.readFileSync(path.join(corpus, name))) }));
+    const { report, places } = await check(files, args);
+    assert.strictEqual(reportOf(places), report, run);
+    assert.strictEqual(report, fs.readFileSync(path.join(expected, run.replace(/\.args$/, '.out')), 'utf8'), run);
+    if (args.includes('-r')) continue; // a replace list may change what stands at a place
+    const lines = new Map();
+    for (const file of files) lines.set(file.path, await linesAsWritten(file.bytes));
+    for (const entry of places.report) {
+      if (!entry.name) continue;
+      const written = textAt(lines.get(entry.file), entry.range);
+      assert.ok(written === entry.name || written + 'カウンタ' === entry.name || entry.name.startsWith(written + '\t'),
+        `${run}: ${entry.line} at ${JSON.stringify(entry.range)} holds ${JSON.stringify(written)}`);
+    }
+    for (const file of places.files) {
+      for (const occurrence of file.names) {
+        const lineText = lines.get(file.file)[occurrence.range[0]];
+        const written = textAt(lines.get(file.file), occurrence.range);
+        // A loop's counter stands as its talk; a name that goes on over a
+        // line end is placed on its first line.
+        const overLines = occurrence.range[2] === lineText.length && occurrence.name.startsWith(written);
+        assert.ok(written === occurrence.name || written + 'カウンタ' === occurrence.name || overLines,
+          `${run}: ${file.file} ${JSON.stringify(occurrence)} holds ${JSON.stringify(written)}`);
+      }
+      for (const section of file.sections) {
+        assert.strictEqual(textAt(lines.get(file.file), section.range), section.name, `${run}: ${file.file}`);
+      }
+    }
+  }
+});
+
+test('places in the file as written', async (t) => {
+  const cases = [
+    {
+      name: 'after a comment and its line, on CR LF lines',
+      files: { 'dic.txt': '＃only a comment\r\n＊t\r\n＄a＝1 ＃note（b）\r\n（a）（c）\r\n' },
+      places: [['c', 'undefined-variable', [3, 4, 5]]],
+    },
+    {
+      name: 'behind replacements that make the text longer and shorter',
+      files: {
+        'replace.txt': 'LONG\tＬ\nx\t（長い名前）\n',
+        'dic.txt': '＊t\nLONGLONG（a）x（b）\n',
+      },
+      args: ['-r', 'replace.txt', 'dic.txt'],
+      places: [['a', 'undefined-variable', [1, 9, 10]], ['長い名前', 'undefined-variable', [1, 11, 12]],
+        ['b', 'undefined-variable', [1, 13, 14]]],
+    },
+    {
+      name: 'characters outside the BMP and half-width kana count as UTF-16 does',
+      files: { 'dic.txt': '＊t\n𠮷ｶﾅ（𠮷）（ｶﾅ）\n' },
+      places: [['𠮷', 'undefined-variable', [1, 5, 7]], ['ｶﾅ', 'undefined-variable', [1, 9, 11]]],
+    },
+    {
+      name: 'a CP932 file',
+      files: { 'dic.txt': Buffer.from('819683650a8fcc816982a0816a0a', 'hex') }, // ＊テ\n称（あ）\n
+      places: [['あ', 'undefined-variable', [1, 2, 3]]],
+    },
+    {
+      name: 'a syntax error at its character, a parenthesis never closed at the end',
+      files: { 'a.txt': '＊t\nab\xff\n', 'b.txt': '＊t\n（a\n' },
+      args: ['a.txt', 'b.txt'],
+      raw: true,
+      places: [[undefined, 'syntax-error', [1, 2, 3]], [undefined, 'paren-not-closed', [2, 0, 0]]],
+    },
+    {
+      name: 'a jump and an unused set',
+      files: { 'dic.txt': '＊t\n＞どこ\tcond\n（set、v、1）\n' },
+      places: [['どこ', 'undefined-talk', [1, 1, 3]], ['v', 'unused-variable', [2, 5, 6]]],
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const files = Object.entries(c.files).map(([name, content]) => ({
+        path: name,
+        bytes: typeof content === 'string' ? (c.raw ? Buffer.from(content, 'latin1').length && rawBytes(content) : bytesOf(content)) : new Uint8Array(content),
+      }));
+      const { report, places } = await check(files, c.args || Object.keys(c.files));
+      assert.strictEqual(reportOf(places), report);
+      assert.deepStrictEqual(places.report.map((entry) => [entry.name, entry.code, entry.range]), c.places);
+    });
+  }
+});
+
+// A text whose "\xff" stands for that byte; the rest is UTF-8.
+function rawBytes(text) {
+  const pieces = text.split('\xff').map(bytesOf);
+  const bytes = [];
+  pieces.forEach((piece, i) => {
+    if (i > 0) bytes.push(0xff);
+    bytes.push(...piece);
+  });
+  return new Uint8Array(bytes);
+}
+
+test('sections and occurrences', async () => {
+  const text = '＊挨拶\n（set,a,1）（loop,巡回,3）（vncall,x,a）（変数「z」か０）\n＞巡回\n\n＠群\n一\n二\n＊\n（単語の追加,群2,w）（現在時）\n';
+  const { places } = await check([{ path: 'dic.txt', bytes: bytesOf(text) }], ['dic.txt']);
+  const [file] = places.files;
+  assert.deepStrictEqual(file.sections, [
+    { kind: 'talk', name: '挨拶', range: [0, 1, 3], lines: [0, 3], items: 2 },
+    { kind: 'word', name: '群', range: [4, 1, 2], lines: [4, 6], items: 2 },
+    { kind: 'talk', name: '', range: [7, 1, 1], lines: [7, 9], items: 1 },
+  ]);
+  assert.deepStrictEqual(file.names.map((n) => [n.name, n.kind, n.definition, n.range]), [
+    ['挨拶', 'talk', true, [0, 1, 3]],
+    ['a', 'variable', true, [1, 5, 6]],
+    ['巡回カウンタ', 'variable', true, [1, 15, 17]],
+    ['a', 'variable', false, [1, 30, 31]],
+    ['変数「z」か０', 'satori', false, [1, 33, 40]],
+    ['z', 'variable', false, [1, 36, 37]],
+    ['巡回', 'talk', false, [2, 1, 3]],
+    ['群', 'word', true, [4, 1, 2]],
+    ['群2', 'word', true, [8, 7, 9]],
+    ['現在時', 'satori', false, [8, 13, 16]],
+  ]);
+});
