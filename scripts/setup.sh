@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking need,
 # Wine with its 32-bit part and the Japanese locale for the Windows program,
-# fetches Lua's source package for the Windows and web builds, and
-# puppeteer-core, which drives the browsers in the page's tests.
+# fetches Lua's source package for the Windows and web builds, and the npm
+# packages pinned by lock files: puppeteer-core, which drives the browsers in
+# the page's tests, and the language server's.
 # As root it installs what is missing; otherwise it names the missing ones.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +22,7 @@ packages=(
   scdoc groff man-db                # manual pages
   icoutils                          # reading dicheck.exe's resources back
   emscripten nodejs                 # the checker in WebAssembly, under Node
+  esbuild                           # the language server bundled into one file
   chromium firefox-esr              # the page's tests in browsers
   fonts-ipafont-gothic              # Japanese text in the screenshots they save
   debhelper fakeroot lintian        # the Debian package
@@ -65,13 +67,17 @@ fi
 
 "$root/scripts/fetch-lua-source.sh"
 
-# puppeteer-core, as tests/web/package-lock.json pins it. Node from another
-# source than Debian brings its own npm; Debian has it as a package apart.
-web_tests=$root/tests/web
-if [ ! -d "$web_tests/node_modules" ] || [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules" ]; then
-  if ! command -v npm >/dev/null; then
-    as_root "npm is missing" "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >/dev/null"
+# npm_ci FOLDER: the packages FOLDER/package-lock.json pins, unless they are
+# installed already. Node from another source than Debian brings its own npm;
+# Debian has it as a package apart.
+npm_ci() {
+  if [ ! -d "$1/node_modules" ] || [ "$1/package-lock.json" -nt "$1/node_modules" ]; then
+    if ! command -v npm >/dev/null; then
+      as_root "npm is missing" "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >/dev/null"
+    fi
+    npm ci --prefix "$1" --no-audit --no-fund --loglevel=error >/dev/null
+    touch "$1/node_modules"
   fi
-  npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error >/dev/null
-  touch "$web_tests/node_modules"
-fi
+}
+npm_ci "$root/tests/web"   # puppeteer-core
+npm_ci "$root/editor"      # the language server's and the VS Code extension's
