@@ -3,7 +3,8 @@
 # Wine with its 32-bit part and the Japanese locale for the Windows program,
 # fetches Lua's source package for the Windows and web builds, and the npm
 # packages pinned by lock files: puppeteer-core, which drives the browsers in
-# the page's tests, and the language server's.
+# the page's tests, the language server's, and code-server, which runs the VS
+# Code extension in its test.
 # As root it installs what is missing; otherwise it names the missing ones.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +24,7 @@ packages=(
   icoutils                          # reading dicheck.exe's resources back
   emscripten nodejs                 # the checker in WebAssembly, under Node
   esbuild                           # the language server bundled into one file
+  ripgrep libkrb5-dev python3 make  # code-server, for the VS Code extension's test
   chromium firefox-esr              # the page's tests in browsers
   fonts-ipafont-gothic              # Japanese text in the screenshots they save
   debhelper fakeroot lintian        # the Debian package
@@ -81,3 +83,19 @@ npm_ci() {
 }
 npm_ci "$root/tests/web"   # puppeteer-core
 npm_ci "$root/editor"      # the language server's and the VS Code extension's
+
+# code-server, for the VS Code extension's test. Its native modules build
+# against Debian's Node headers, and node-pty's build runs npx node-gyp, which
+# must not ask; its ripgrep module would download rg, so Debian's waits in the
+# cache that module looks in first.
+vscode_tests=$root/tests/editor/vscode
+if [ ! -d "$vscode_tests/node_modules" ] || [ "$vscode_tests/package-lock.json" -nt "$vscode_tests/node_modules" ]; then
+  ripgrep_cache=$(mktemp -d)
+  mkdir "$ripgrep_cache/vscode-ripgrep-cache-1.15.11"
+  tar -C /usr/bin -czf "$ripgrep_cache/vscode-ripgrep-cache-1.15.11/ripgrep-v13.0.0-10-x86_64-unknown-linux-musl.tar.gz" rg
+  (
+    export TMPDIR=$ripgrep_cache npm_config_unsafe_perm=true npm_config_yes=true npm_config_nodedir=/usr
+    npm_ci "$vscode_tests"
+  )
+  rm -rf "$ripgrep_cache"
+fi
