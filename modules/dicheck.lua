@@ -88,7 +88,10 @@ local ConditionValue = valueGrammar("conditionvalue1", "conditionvalue2",
 local Condition1 = Ct(ConditionValue * (Ct(Cg(ComparisonOperator, "comparison")) * ConditionValue) ^ 0)
 local Condition = Ct(Condition1 * (Ct(Cg(LogicalOperator, "logical")) * Condition1) ^ 0)
 local Declare = P "＄" * Cg(Ct(LValue), "l") * (Tab + Equal) * Cg(Ct(RValue), "r") ^ 0
-local TalkLine = -Head * RValue
+-- A talk line that begins with "＞" jumps to another talk. Its record is
+-- marked `jump`, so that the analysis looks at such lines only.
+local JumpMark = "＞"
+local TalkLine = -Head * Cg(#P(JumpMark) * lpeg.Cc(true), "jump") ^ -1 * RValue
 local Talk = Ct(TalkHead * at(Cg(Name ^ 0, "talktag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
   * (Ct(at((Declare + TalkLine) * NL)) + Empty) ^ 0 * SectionStop)
 local Word = -Head * RValue
@@ -153,7 +156,7 @@ local Start = whole "起動回数"
 local LastTalk = whole "最終トークからの経過秒"
 local Exist = whole((P "文" + P "単語群" + P "変数") * P "「" * X * P "」の存在")
 -- The value of a variable that may never have been set: its own, or ０, or
--- nothing. Reading it thus reads the variable (see `existenceRead`).
+-- nothing. Reading it thus reads the variable (see `standing`).
 local VariableOr = whole(P "変数「" * X * (P "」か０" + P "」か空文字列"))
 local Count = whole((P "文" + P "単語群") * P "「" * X * P "」の数")
 local Teach = whole "教わること"
@@ -212,8 +215,7 @@ local ExistenceRead = P "変数「" * lpeg.C(X) * (P "」の存在" + P "」か�
 local Delimiter = P "," + P "、" + P "､" + P "，"
 local CallHead = lpeg.C(P "set" + P "単語の追加" + P "loop" + P "vncall") * lpeg.C(Delimiter)
 
--- A jump line begins with "＞"; its target runs to the first tab.
-local JumpMark = "＞"
+-- The target of a jump runs to the first tab.
 local JumpTarget = P(JumpMark) * lpeg.C((Char - Tab) ^ 0)
 
 -- Run -----------------------------------------------------------------------
@@ -370,22 +372,24 @@ local function holdsComma(name)
     or name:find("､", 1, true)
 end
 
+-- The standing of a text that begins one of SATORI's calls.
+local Call = {}
+
 -- Names that hold a comma and reserved names take no part in the analysis.
 -- The answer depends on the name alone, so each distinct name is decided once,
--- on its first lookup: `takesPart[name]`.
-local takesPart = setmetatable({}, {
+-- on its first lookup: `standing[name]` is true when the name takes part;
+-- otherwise `Call` when it begins a call (its command and delimiter), the
+-- variable X when it is one of SATORI's reads of X, or false.
+local standing = setmetatable({}, {
   __index = function(answers, name)
-    local answer = not (holdsComma(name) or isReserved(name))
-    answers[name] = answer
-    return answer
-  end,
-})
-
--- The variable that a name of SATORI's reads, or false: `existenceRead[name]`,
--- decided once per name like `takesPart`.
-local existenceRead = setmetatable({}, {
-  __index = function(answers, name)
-    local answer = ExistenceRead:match(name) or false
+    local answer
+    if CallHead:match(name) then
+      answer = Call
+    elseif holdsComma(name) then
+      answer = false
+    else
+      answer = ExistenceRead:match(name) or not isReserved(name)
+    end
     answers[name] = answer
     return answer
   end,
@@ -468,14 +472,11 @@ local CallEffects = {
   end,
 }
 
--- The target of a jump line (a text line record that begins with "＞"),
--- when it is written out, and its position where the record has one: nil
--- when the line is no jump or the target is built at run time.
+-- The target of a jump line (a text line record marked `jump`), when it is
+-- written out, and its position where the record has one: nil when the
+-- target is built at run time.
 local function jumpTarget(record)
   local first = record[1].name
-  if not first or first:byte(1) ~= 0xEF or first:sub(1, #JumpMark) ~= JumpMark then
-    return nil
-  end
   local target = JumpTarget:match(first)
   -- With no tab in its text, the target goes on into a reference.
   if #JumpMark + #target == #first and record[2] then
@@ -536,21 +537,29 @@ local function interpret(data, global)
 
   -- A variable's name, defined (`write`) or read: entered in this pass's
   -- result and, in the second pass, reported when it has no counterpart
-  -- anywhere. A name with an entry has passed `takesPart` already.
+  -- anywhere. A name with an entry has passed `standing` already.
   -- `position`: where it stands, and `length` the bytes it takes there when
   -- that is not the name itself.
-  local function registerName(name, write, position, length)
+  local registerCall, registerReads
+
+  local function registerName(name, write, position, length, reference)
     local entry = vars[name]
     if not entry then
-      if not takesPart[name] then
-        if not global then
-          -- SATORI's reads of a variable that may be unset need nothing.
-          local read = not write and existenceRead[name]
-          if occurrence and not holdsComma(name) then
+      local answer = standing[name]
+      if answer ~= true then
+        -- A reference may be one of SATORI's calls, which do their work in
+        -- both passes.
+        if answer == Call then
+          if reference then
+            registerCall(callOf(reference))
+          end
+        elseif not global then
+          if occurrence and (answer or not holdsComma(name)) then
             occurrence(given, name, "satori", false, position)
           end
-          if read then
-            registerName(read, false, position and position + ExistenceOffset)
+          -- SATORI's reads of a variable that may be unset need nothing.
+          if answer and not write then
+            registerName(answer, false, position and position + ExistenceOffset)
           end
         end
         return
@@ -582,24 +591,9 @@ local function interpret(data, global)
     end
   end
 
-  local registerReads
-
-  -- A reference, given by the element list inside its parentheses (or the
-  -- left side of a declaration): when it holds one run of text, it names its
-  -- variable; otherwise its nested references are read.
-  local function registerReference(list, write)
-    local element = #list == 1 and list[1]
-    local name = element and element.name
-    if name then
-      registerName(name, write, element.at)
-    else
-      registerReads(list)
-    end
-  end
-
   -- A built-in call: the names its arguments define or read, then the
   -- references inside the other arguments, left to right.
-  local function registerCall(command, arguments)
+  function registerCall(command, arguments)
     local effect, count = CallEffects[command], #arguments
     for index = 1, count do
       local argument = arguments[index]
@@ -619,16 +613,28 @@ local function interpret(data, global)
   end
 
   -- Reads of the references among a list of element records, in order; runs
-  -- of text are passed over.
+  -- of text are passed over. A reference that holds one run of text names
+  -- its variable (positions are there, and asked for, only with an
+  -- observer); it may also be one of SATORI's calls, whose text holds a
+  -- comma, which `registerName` looks at only for names that take no part.
+  -- Otherwise it is a call when its first text begins like one, or else its
+  -- nested references are read.
   function registerReads(list)
     for i = 1, #list do
       local inner = list[i].var
       if inner then
-        local command, arguments = callOf(inner)
-        if command then
-          registerCall(command, arguments)
+        local element = #inner == 1 and inner[1]
+        local name = element and element.name
+        if name then
+          registerName(name, false, observer and element.at, nil, inner)
         else
-          registerReference(inner, false)
+          local head = inner[1]
+          local text = head and head.name
+          if text and standing[text] == Call then
+            registerCall(callOf(inner))
+          else
+            registerReads(inner)
+          end
         end
       end
     end
@@ -688,14 +694,21 @@ local function interpret(data, global)
           local l = record.l
           if not l then
             registerReads(record)
-            if global or occurrence then
+            if record.jump and (global or occurrence) then
               registerJump(record)
             end
           else
             -- A declaration without its right side registers nothing.
             local r = record.r
             if r then
-              registerReference(l, true)
+              -- A left side of one run of text is the variable it assigns.
+              local element = #l == 1 and l[1]
+              local name = element and element.name
+              if name then
+                registerName(name, true, observer and element.at)
+              else
+                registerReads(l)
+              end
               registerReads(r)
             end
           end
