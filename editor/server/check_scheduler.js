@@ -1,0 +1,49 @@
+// When checks run: a request waits a moment, so that a burst of changes
+// gives one check, and every new request supersedes the check already
+// running for the same key, whose result is then never delivered.
+'use strict';
+
+class CheckScheduler {
+  // start(key) -> { promise, cancel() }; deliver(key, result) gets the result
+  // of the latest check of a key only.
+  constructor({ start, deliver, timers = { setTimeout, clearTimeout } }) {
+    this.start = start;
+    this.deliver = deliver;
+    this.timers = timers;
+    this.pending = new Map();
+    this.running = new Map();
+  }
+
+  request(key, delay) {
+    this.timers.clearTimeout(this.pending.get(key));
+    this.supersede(key);
+    this.pending.set(key, this.timers.setTimeout(() => this.begin(key), delay));
+  }
+
+  // Nothing more for this key: no waiting request, no running check.
+  forget(key) {
+    this.timers.clearTimeout(this.pending.get(key));
+    this.pending.delete(key);
+    this.supersede(key);
+  }
+
+  supersede(key) {
+    const check = this.running.get(key);
+    if (!check) return;
+    this.running.delete(key);
+    check.cancel();
+  }
+
+  begin(key) {
+    this.pending.delete(key);
+    const check = this.start(key);
+    this.running.set(key, check);
+    check.promise.then((result) => {
+      if (this.running.get(key) !== check) return;
+      this.running.delete(key);
+      this.deliver(key, result);
+    });
+  }
+}
+
+module.exports = { CheckScheduler };

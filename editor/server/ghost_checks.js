@@ -1,0 +1,173 @@
+// Which checks there are and what they found: one per ghost, and one per
+// open dictionary that no ghost checks. Each check's latest result is kept
+// for the requests about names, and its diagnostics are published.
+'use strict';
+const path = require('node:path');
+const { CheckScheduler } = require('./check_scheduler.js');
+const { NameIndex } = require('./name_index.js');
+const { diagnosticsOf } = require('./diagnostics.js');
+const { ghostRootOf, ghostsOfFolder, isGhostRoot, masterOf } = require('./ghosts.js');
+const { joinRelative, normalPath, relativeInside } = require('./paths.js');
+
+// Typing comes in bursts; a change on disk often comes with others.
+const DOCUMENT_DELAY = 150;
+const DISK_DELAY = 100;
+
+const ghostKey = (root) => 'ghost:' + root;
+const aloneKey = (filePath) => 'alone:' + filePath;
+
+function isInside(folder, filePath) {
+  return relativeInside(folder, filePath) !== null;
+}
+
+class GhostChecks {
+  // pool: a CheckPool. hooks: openTexts() -> { [path]: text } of the open
+  // documents; publish(path, diagnostics); failed(target, result) for a run
+  // that ended with the checker's error; checked(target, result) for one
+  // that gave a result.
+  constructor(pool, hooks, language) {
+    this.pool = pool;
+    this.hooks = hooks;
+    this.language = language;
+    this.targets = new Map();
+    this.results = new Map();
+    this.owners = new Map();
+    this.scheduler = new CheckScheduler({
+      start: (key) => this.pool.run({ target: this.targets.get(key), openTexts: this.hooks.openTexts() }),
+      deliver: (key, result) => this.deliver(key, result),
+    });
+  }
+
+  addGhost(root, delay = 0) {
+    const key = ghostKey(root);
+    if (!this.targets.has(key)) this.targets.set(key, { kind: 'ghost', root });
+    this.scheduler.request(key, delay);
+  }
+
+  discover(folder) {
+    for (const root of ghostsOfFolder(folder)) this.addGhost(root);
+  }
+
+  // The check whose files hold this path: { result, file } or null.
+  checkOf(filePath) {
+    const result = this.results.get(this.owners.get(filePath));
+    return result ? { result, file: relativeInside(result.folder, filePath) } : null;
+  }
+
+  allResults() {
+    return [...this.results.values()];
+  }
+
+  documentOpened(filePath) {
+    this.documentChanged(filePath, 0);
+  }
+
+  documentChanged(filePath, delay = DOCUMENT_DELAY) {
+    if (this.targets.has(aloneKey(filePath))) {
+      this.scheduler.request(aloneKey(filePath), delay);
+      return;
+    }
+    const root = ghostRootOf(path.dirname(filePath));
+    if (root) this.addGhost(root, delay);
+    else this.addAlone(filePath, delay);
+  }
+
+  // Back to the file on disk; a dictionary checked alone is no longer checked.
+  documentClosed(filePath) {
+    const key = aloneKey(filePath);
+    if (this.targets.has(key)) this.remove(key);
+    else if (this.owners.has(filePath)) this.scheduler.request(this.owners.get(filePath), 0);
+  }
+
+  // A file or folder changed on disk.
+  diskChanged(changedPath, isNewFolder) {
+    let touched = false;
+    for (const [key, target] of this.targets) {
+      if (target.kind !== 'ghost') continue;
+      const master = masterOf(target.root);
+      if (isInside(master, changedPath) || master === changedPath || isInside(changedPath, master)) {
+        this.scheduler.request(key, DISK_DELAY);
+        touched = true;
+      }
+    }
+    if (touched) return;
+    const root = ghostRootOf(changedPath);
+    if (root) this.addGhost(root, DISK_DELAY);
+    else if (isNewFolder) this.discover(changedPath);
+  }
+
+  addAlone(filePath, delay) {
+    const key = aloneKey(filePath);
+    if (!this.targets.has(key)) this.targets.set(key, { kind: 'alone', path: filePath });
+    this.scheduler.request(key, delay);
+  }
+
+  remove(key) {
+    this.scheduler.forget(key);
+    this.targets.delete(key);
+    this.publishResult(key, null);
+  }
+
+  deliver(key, result) {
+    if (result.cancelled || !this.targets.has(key)) return;
+    const target = this.targets.get(key);
+    if (!result.places && !result.error) {
+      this.hooks.failed(target, result);
+      return;
+    }
+    this.publishResult(key, result);
+    if (target.kind === 'ghost') {
+      this.settleOpenDocuments(target.root, result);
+      // A ghost whose ghost/master has gone is checked no more.
+      if (result.error && !isGhostRoot(target.root)) this.remove(key);
+    }
+    this.hooks.checked(target, result);
+  }
+
+  // Open documents of a ghost that its check leaves out are checked alone;
+  // those it now takes are no longer.
+  settleOpenDocuments(root, result) {
+    const taken = new Set(result.files.map((file) => normalPath(joinRelative(result.folder, file))));
+    for (const filePath of Object.keys(this.hooks.openTexts())) {
+      const alone = this.targets.has(aloneKey(filePath));
+      if (taken.has(filePath)) {
+        if (alone) this.remove(aloneKey(filePath));
+      } else if (!alone && ghostRootOf(path.dirname(filePath)) === root) {
+        this.addAlone(filePath, 0);
+      }
+    }
+  }
+
+  // Publishes a result's diagnostics (none for null), and clears them for
+  // the files of the previous result that have none now.
+  publishResult(key, result) {
+    const previous = this.results.get(key);
+    for (const [filePath, owner] of this.owners) {
+      if (owner === key) this.owners.delete(filePath);
+    }
+    const published = new Set();
+    if (result && result.places) {
+      const diagnostics = diagnosticsOf(result.places, this.language);
+      for (const file of result.files) {
+        this.owners.set(normalPath(joinRelative(result.folder, file)), key);
+      }
+      for (const [file, list] of diagnostics) {
+        const filePath = normalPath(joinRelative(result.folder, file));
+        this.hooks.publish(filePath, list);
+        published.add(filePath);
+      }
+      this.results.set(key, { folder: result.folder, index: new NameIndex(result.places), published });
+    } else {
+      this.results.delete(key);
+    }
+    for (const filePath of previous ? previous.published : []) {
+      if (!published.has(filePath)) this.hooks.publish(filePath, []);
+    }
+  }
+
+  close() {
+    for (const key of this.targets.keys()) this.scheduler.forget(key);
+  }
+}
+
+module.exports = { GhostChecks };

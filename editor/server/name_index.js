@@ -1,0 +1,47 @@
+// The names of one check, from its places document: every occurrence by
+// file and by name, and the sections (talks and word groups) of each file.
+'use strict';
+
+// An LSP range from the places document's [line, start, end].
+function rangeOf([line, start, end]) {
+  return { start: { line, character: start }, end: { line, character: end } };
+}
+
+class NameIndex {
+  constructor(places) {
+    this.files = new Map();
+    this.byName = new Map();
+    for (const file of places.files) {
+      const names = file.names.map((occurrence) => ({ ...occurrence, file: file.file }));
+      this.files.set(file.file, { names, sections: file.sections });
+      for (const occurrence of names) {
+        const same = this.byName.get(occurrence.name);
+        if (same) same.push(occurrence);
+        else this.byName.set(occurrence.name, [occurrence]);
+      }
+    }
+  }
+
+  // The occurrence at a position (its end included, where a cursor right
+  // after a name stands), or null.
+  occurrenceAt(file, { line, character }) {
+    const entry = this.files.get(file);
+    if (!entry) return null;
+    return entry.names.find(({ range: [at, start, end] }) => at === line && start <= character && character <= end) || null;
+  }
+
+  occurrencesOf(name) {
+    return this.byName.get(name) || [];
+  }
+
+  sectionsOf(file) {
+    const entry = this.files.get(file);
+    return entry ? entry.sections : [];
+  }
+
+  allSections() {
+    return [...this.files.entries()].flatMap(([file, entry]) => entry.sections.map((section) => ({ ...section, file })));
+  }
+}
+
+module.exports = { NameIndex, rangeOf };

@@ -1,0 +1,203 @@
+// The language server: LSP over the transport the client chose (--stdio,
+// --node-ipc, --socket), with the checks in worker threads.
+'use strict';
+const {
+  createConnection, DidChangeWatchedFilesNotification, FileChangeType, MessageType, TextDocuments,
+  TextDocumentSyncKind,
+} = require('vscode-languageserver/node');
+const { TextDocument } = require('vscode-languageserver-textdocument');
+const fs = require('node:fs');
+const { CheckPool } = require('./check_pool.js');
+const { GhostChecks } = require('./ghost_checks.js');
+const { definitions, references } = require('./navigation.js');
+const { hover } = require('./hover.js');
+const { documentSymbols, workspaceSymbols } = require('./symbols.js');
+const { completions } = require('./completion.js');
+const { languageOf, say } = require('./words.js');
+const { joinRelative, pathOfUri, uriOfPath } = require('./paths.js');
+
+const TRIGGERS = ['（', '＞'];
+
+function isFolder(filePath) {
+  try {
+    return fs.statSync(filePath).isDirectory();
+  } catch {
+    return false;
+  }
+}
+
+function folderPaths(params) {
+  const uris = params.workspaceFolders
+    ? params.workspaceFolders.map((folder) => folder.uri)
+    : [params.rootUri].filter(Boolean);
+  return uris.map(pathOfUri).filter(Boolean);
+}
+
+function firstLine(text) {
+  return text.split('\n').find((line) => line.trim() !== '') || '';
+}
+
+function startServer(workerFile) {
+  const connection = createConnection();
+  const documents = new TextDocuments(TextDocument);
+  const openUris = new Map();
+  const openedVersions = new Map();
+  const lastFailure = new Map();
+  const pool = new CheckPool(workerFile);
+  let language = 'en';
+  let hierarchicalSymbols = false;
+  let watchesFiles = false;
+  let checks = null;
+
+  const uriOf = (filePath) => openUris.get(filePath) || uriOfPath(filePath);
+
+  function openTexts() {
+    const texts = {};
+    for (const document of documents.all()) {
+      const filePath = pathOfUri(document.uri);
+      if (filePath) texts[filePath] = document.getText();
+    }
+    return texts;
+  }
+
+  const labelOf = (target) => (target.kind === 'ghost' ? target.root : target.path);
+
+  // A failed run is said once, until the check of that target succeeds again.
+  function failed(target, result) {
+    const label = labelOf(target);
+    const detail = result.crash
+      ? say(language, 'errorCrashed', { detail: result.crash })
+      : `${say(language, 'errorRun', { status: result.status })} ${firstLine(result.stderr)}`;
+    const message = `dicheck: ${say(language, 'checkFailed', { ghost: label })} ${detail}`;
+    connection.console.error(`${message}\n${result.stderr || result.crash || ''}`);
+    if (lastFailure.get(label) !== message) connection.window.showErrorMessage(message);
+    lastFailure.set(label, message);
+  }
+
+  function checked(target, result) {
+    lastFailure.delete(labelOf(target));
+    const found = result.places ? `${result.files.length} files, ${result.places.report.length} report lines` : result.error;
+    connection.console.log(`dicheck: checked ${labelOf(target)}: ${found}`);
+  }
+
+  function publish(filePath, diagnostics) {
+    connection.sendDiagnostics({ uri: uriOf(filePath), diagnostics });
+  }
+
+  // The check of a document and the document's name in it, or null.
+  function checkAt(uri) {
+    const filePath = pathOfUri(uri);
+    return filePath && checks.checkOf(filePath);
+  }
+
+  function fileUriOf(result) {
+    return (file) => uriOf(joinRelative(result.folder, file));
+  }
+
+  connection.onInitialize((params) => {
+    const capabilities = params.capabilities || {};
+    language = languageOf(params.locale);
+    hierarchicalSymbols = Boolean(capabilities.textDocument?.documentSymbol?.hierarchicalDocumentSymbolSupport);
+    watchesFiles = Boolean(capabilities.workspace?.didChangeWatchedFiles?.dynamicRegistration);
+    checks = new GhostChecks(pool, { openTexts, publish, failed, checked }, language);
+    connection.onInitialized(() => {
+      if (watchesFiles) {
+        connection.client.register(DidChangeWatchedFilesNotification.type, { watchers: [{ globPattern: '**/*' }] });
+      }
+      for (const folder of folderPaths(params)) checks.discover(folder);
+    });
+    return {
+      capabilities: {
+        textDocumentSync: TextDocumentSyncKind.Incremental,
+        definitionProvider: true,
+        referencesProvider: true,
+        hoverProvider: true,
+        documentSymbolProvider: true,
+        workspaceSymbolProvider: true,
+        completionProvider: { triggerCharacters: TRIGGERS },
+        workspace: { workspaceFolders: { supported: true, changeNotifications: true } },
+      },
+      serverInfo: { name: 'dicheck' },
+    };
+  });
+
+  documents.onDidOpen(({ document }) => {
+    const filePath = pathOfUri(document.uri);
+    if (!filePath) return;
+    openUris.set(filePath, document.uri);
+    openedVersions.set(document.uri, document.version);
+    checks.documentOpened(filePath);
+  });
+  documents.onDidChangeContent(({ document }) => {
+    const filePath = pathOfUri(document.uri);
+    // Opening a document also reports its content, which the open has checked.
+    if (!filePath || openedVersions.get(document.uri) === document.version) return;
+    openedVersions.delete(document.uri);
+    checks.documentChanged(filePath);
+  });
+  documents.onDidClose(({ document }) => {
+    const filePath = pathOfUri(document.uri);
+    if (!filePath) return;
+    openUris.delete(filePath);
+    openedVersions.delete(document.uri);
+    checks.documentClosed(filePath);
+  });
+
+  connection.onDidChangeWatchedFiles(({ changes }) => {
+    for (const change of changes) {
+      const filePath = pathOfUri(change.uri);
+      if (filePath) checks.diskChanged(filePath, change.type === FileChangeType.Created && isFolder(filePath));
+    }
+  });
+  connection.onNotification('workspace/didChangeWorkspaceFolders', ({ event }) => {
+    for (const folder of event.added) {
+      const folderPath = pathOfUri(folder.uri);
+      if (folderPath) checks.discover(folderPath);
+    }
+  });
+
+  connection.onDefinition(({ textDocument, position }) => {
+    const at = checkAt(textDocument.uri);
+    return at ? definitions(at.result.index, at.file, position, fileUriOf(at.result)) : null;
+  });
+  connection.onReferences(({ textDocument, position, context }) => {
+    const at = checkAt(textDocument.uri);
+    return at ? references(at.result.index, at.file, position, context.includeDeclaration, fileUriOf(at.result)) : null;
+  });
+  connection.onHover(({ textDocument, position }) => {
+    const at = checkAt(textDocument.uri);
+    return at ? hover(at.result.index, at.file, position, language) : null;
+  });
+  connection.onDocumentSymbol(({ textDocument }) => {
+    const at = checkAt(textDocument.uri);
+    const document = documents.get(textDocument.uri);
+    if (!at || !document) return null;
+    const lineLength = (line) => document.getText({ start: { line, character: 0 }, end: { line: line + 1, character: 0 } })
+      .replace(/\r?\n$|\r$/, '').length;
+    return documentSymbols(at.result.index, at.file, lineLength, language, hierarchicalSymbols, textDocument.uri);
+  });
+  connection.onWorkspaceSymbol(({ query }) => workspaceSymbols(
+    checks.allResults().map((result) => ({ index: result.index, uriOf: fileUriOf(result) })), query, language));
+  connection.onCompletion(({ textDocument, position }) => {
+    const at = checkAt(textDocument.uri);
+    const document = documents.get(textDocument.uri);
+    if (!at || !document) return null;
+    const before = document.getText({ start: { line: position.line, character: 0 }, end: position });
+    return completions(at.result.index, before, position.line, language);
+  });
+
+  connection.onShutdown(() => {
+    checks.close();
+    pool.close();
+  });
+
+  // Whatever goes wrong in one request or check, the server goes on.
+  process.on('uncaughtException', (error) => connection.console.error(`dicheck: ${error.stack || error}`));
+  process.on('unhandledRejection', (error) => connection.console.error(`dicheck: ${(error && error.stack) || error}`));
+
+  documents.listen(connection);
+  connection.listen();
+  connection.console.log('dicheck language server started');
+}
+
+module.exports = { startServer };

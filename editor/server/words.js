@@ -1,0 +1,46 @@
+// What the server says, in Japanese or English: the page's words where the
+// page says the same (web/messages.js), and the server's own beside them.
+'use strict';
+require('../../web/messages.js');
+
+const PAGE = globalThis.MESSAGES;
+
+const OWN = {
+  ja: {
+    hoverVariable: '変数「{name}」— 値を入れている場所: {assigned} か所、使っている場所: {read} か所',
+    hoverTalk: 'トーク「{name}」— この名前のトーク: {sections} 個',
+    hoverWordGroup: '単語群「{name}」— 単語: {words} 個',
+    hoverSatori: '「{name}」は里々が用意している名前です。',
+    kindVariable: '変数',
+    kindTalk: 'トーク',
+    kindWordGroup: '単語群',
+    unnamedTalk: 'ランダムトーク',
+    checkFailed: '{ghost} を調べられませんでした。',
+  },
+  en: {
+    hoverVariable: 'Variable "{name}" — places that set it: {assigned}; places that use it: {read}',
+    hoverTalk: 'Talk "{name}" — sections of this name: {sections}',
+    hoverWordGroup: 'Word group "{name}" — words: {words}',
+    hoverSatori: '"{name}" is a name SATORI provides.',
+    kindVariable: 'variable',
+    kindTalk: 'talk',
+    kindWordGroup: 'word group',
+    unnamedTalk: 'random talk',
+    checkFailed: '{ghost} could not be checked.',
+  },
+};
+
+// Japanese for a Japanese locale ("ja", "ja-JP"); without one from the
+// client, the locale of the server's environment decides.
+function languageOf(locale, env = process.env) {
+  const chosen = locale || env.LC_ALL || env.LC_MESSAGES || env.LANG || '';
+  return /^ja([-_.@]|$)/i.test(chosen) ? 'ja' : 'en';
+}
+
+// The words of `key` with {name} marks filled in from `values`, as text.
+function say(language, key, values) {
+  const template = OWN[language][key] ?? PAGE[language][key];
+  return template.replace(/\{(\w+)\}/g, (whole, name) => (values && name in values ? String(values[name]) : whole));
+}
+
+module.exports = { languageOf, say };
