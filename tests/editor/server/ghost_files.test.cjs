@@ -1,0 +1,46 @@
+// The files the server gives the checker for a ghost on disk, against the
+// shared table of ghosts: the same choice, order and -r replace.txt as
+// dicheck-ghost makes.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { listGhostFiles } = require('../../../editor/server/ghost_listing.js');
+
+const table = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'packaging', 'ghost_files_cases.json'), 'utf8'));
+
+function makeGhost({ files, folders }) {
+  const root = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'dicheck-ghost-files-')), 'some-ghost');
+  for (const folder of folders || []) fs.mkdirSync(path.join(root, folder), { recursive: true });
+  for (const [file, content] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(root, file)), { recursive: true });
+    fs.writeFileSync(path.join(root, file), content);
+  }
+  return root;
+}
+
+for (const entry of table.cases) {
+  test(entry.name, () => {
+    const root = makeGhost(entry);
+    const choice = listGhostFiles(root);
+    if (entry.arguments === null) {
+      assert.ok(choice.error, 'nothing to check');
+    } else {
+      assert.deepEqual(choice.args, entry.arguments);
+    }
+    fs.rmSync(path.dirname(root), { recursive: true });
+  });
+}
+
+// Beyond the table: what find sees and dicheck-ghost passes on, though it
+// cannot be read as a dictionary, stays in; links are not followed into
+// folders.
+test('a link named like a dictionary is passed on; a linked folder is not entered', () => {
+  const root = makeGhost({ files: { 'ghost/master/dic_a.txt': '＊\n', 'elsewhere/dic_far.txt': '＊\n' } });
+  fs.symlinkSync(path.join(root, 'elsewhere'), path.join(root, 'ghost', 'master', 'linked'));
+  fs.symlinkSync(path.join(root, 'elsewhere'), path.join(root, 'ghost', 'master', 'dic_link.txt'));
+  assert.deepEqual(listGhostFiles(root).args, ['--', 'dic_a.txt', 'dic_link.txt']);
+  fs.rmSync(path.dirname(root), { recursive: true });
+});
