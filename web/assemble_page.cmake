@@ -13,7 +13,7 @@ foreach(required PAGE_SOURCE_DIR MODULE VERSION OUTPUT)
 endforeach()
 
 set(page_scripts messages.js ghost_files.js zip_archive.js report.js page.js)
-set(worker_scripts source_place.js worker.js)
+set(worker_scripts checker_run.js place_lines.js worker.js)
 
 # Inside a <script> element the text must not end the element, nor open the
 # state in which it would not end: the same text in JavaScript, escaped.

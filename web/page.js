@@ -279,7 +279,11 @@
       return;
     }
     const text = utf8.decode(message.report);
-    lastResult = { bytes: message.report, text, findings: parseReport(text), files: check.files };
+    // One entry of places for each line of the report, in its order; none
+    // when only the program ran to its end.
+    const places = message.places || [];
+    const findings = parseReport(text).map((finding, i) => Object.assign(finding, { place: places[i] || null }));
+    lastResult = { bytes: message.report, text, findings, files: check.files };
     $('report-text').textContent = text;
     renderResults();
     setState('done');
@@ -328,8 +332,7 @@
     const reportLine = element('span', 'report-line', finding.text);
     reportLine.setAttribute('aria-label', t('reportLineLabel'));
     button.append(reportLine);
-    const hasPlace = ['syntax', 'paren', 'unused', 'undefined', 'undefined-talk'].includes(finding.kind);
-    if (hasPlace) {
+    if (finding.place && finding.place.range) {
       button.setAttribute('aria-expanded', 'false');
       button.addEventListener('click', () => togglePlace(button, item, finding));
     }
@@ -360,20 +363,16 @@
 
   // The place of a finding ---------------------------------------------------
 
-  function requestPlace(finding) {
+  function requestPlace({ file, range }) {
     return new Promise((resolve) => {
       const id = nextPlaceId++;
       placeRequests.set(id, resolve);
-      worker.postMessage({ type: 'place', id, finding });
+      worker.postMessage({ type: 'place', id, file, range });
     });
   }
 
   function renderLine(line) {
     const item = element('li', line.mark ? 'target' : null);
-    if (line.gap) {
-      item.append(element('span', 'number', '…'));
-      return item;
-    }
     item.append(element('span', 'number', t('lineNumber', { number: line.number })));
     const text = element('span', 'text');
     if (line.mark) {
@@ -390,18 +389,16 @@
 
   function renderPlace(panel, finding, answer) {
     panel.replaceChildren();
-    const { place, encoding } = answer;
-    if (!place) {
+    const { lines, encoding } = answer;
+    if (!lines) {
       panel.append(element('p', 'place-note', t('placeUnavailable')));
       return;
     }
     panel.append(element('p', 'place-note', t('placeEncoding_' + encoding)));
-    if (place.atEnd) panel.append(element('p', 'place-note', t('placeEndOfFile')));
-    if (place.notFound && place.lines.length === 0) panel.append(element('p', 'place-note', t('placeNotFound', finding)));
-    else if (place.notFound) panel.append(element('p', 'place-note', t('placeRowMissing', finding)));
-    const lines = element('ol', 'place-lines');
-    for (const line of place.lines) lines.append(renderLine(line));
-    panel.append(lines);
+    if (finding.kind === 'paren') panel.append(element('p', 'place-note', t('placeEndOfFile')));
+    const list = element('ol', 'place-lines');
+    for (const line of lines) list.append(renderLine(line));
+    panel.append(list);
   }
 
   async function togglePlace(button, item, finding) {
@@ -416,7 +413,7 @@
     const panel = element('div', 'place');
     panel.append(element('p', 'place-note', t('placeLoading')));
     item.append(panel);
-    const answer = await requestPlace(finding);
+    const answer = await requestPlace(finding.place);
     if (panel.isConnected) renderPlace(panel, finding, answer);
   }
 

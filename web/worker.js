@@ -4,14 +4,17 @@
 // Messages in:
 //   { type: 'check', ghostName, args, files: [{ path, bytes }] }
 //     path relative to ghost/master; bytes a Uint8Array (transferred).
-//   { type: 'place', id, finding }  where a finding of the last check points.
+//   { type: 'place', id, file, range }  the lines around a range of a file
+//     of the last check, as the checker's places give it.
 // Messages out:
 //   { type: 'ready' } once compiled;  { type: 'failed', message } if not.
 //   { type: 'progress', stage: 'checking' }
-//   { type: 'result', status, report, stderr, crash }  report and stderr as
-//     Uint8Array (the exact bytes), crash a message when the run threw.
-//   { type: 'place', id, encoding: 'cp932' | 'utf8', place }  see
-//     source_place.js; place null when the file is not known.
+//   { type: 'result', status, report, stderr, crash, places }  report and
+//     stderr as Uint8Array (the exact bytes), crash a message when the run
+//     threw; places: for each report line, { file, range } (range absent
+//     for a file that did not open), null when the places run failed.
+//   { type: 'place', id, encoding: 'cp932' | 'utf8', lines }  see
+//     place_lines.js; lines null when the file or its line is not known.
 'use strict';
 
 const compiledModule = (() => {
@@ -26,38 +29,20 @@ compiledModule.then(
   () => self.postMessage({ type: 'ready' }),
   (error) => self.postMessage({ type: 'failed', message: String(error) }));
 
-// A growing buffer for the bytes the program writes.
-class ByteSink {
-  constructor() {
-    this.bytes = new Uint8Array(4096);
-    this.length = 0;
-  }
-  push(byte) {
-    if (byte === null || byte === undefined) return;
-    if (this.length === this.bytes.length) {
-      const larger = new Uint8Array(this.bytes.length * 2);
-      larger.set(this.bytes);
-      this.bytes = larger;
-    }
-    this.bytes[this.length++] = byte;
-  }
-  take() {
-    return this.bytes.slice(0, this.length);
-  }
-}
-
-function newInstance(overrides) {
-  return compiledModule.then((wasmModule) => new Promise((resolve, reject) => {
-    createDicheck(Object.assign({
+// start(moduleOptions) makes an instance of the compiled module with these
+// options; a failed instantiation rejects, which the module's own promise
+// never does.
+async function withInstance(start) {
+  const wasmModule = await compiledModule;
+  return new Promise((resolve, reject) => {
+    start({
       instantiateWasm(imports, receiveInstance) {
         WebAssembly.instantiate(wasmModule, imports)
           .then((instance) => receiveInstance(instance, wasmModule), reject);
         return {};
       },
-      print() {},
-      printErr() {},
-    }, overrides)).then(resolve, reject);
-  }));
+    }).then(resolve, reject);
+  });
 }
 
 // One folder name, whatever the ghost is called.
@@ -65,8 +50,20 @@ function folderName(name) {
   return name && !/[\/\0]/.test(name) && name !== '.' && name !== '..' ? name : 'ghost';
 }
 
-function parentOf(path) {
-  return path.slice(0, path.lastIndexOf('/'));
+// One run of the checker (see checker_run.js) on a fresh instance.
+function run(options) {
+  return withInstance((moduleOptions) => runChecker(createDicheck, Object.assign({ moduleOptions }, options)));
+}
+
+// The report is the places document's lines. A name the checker takes that
+// is not UTF-8 (such as an encoded surrogate) reads back as U+FFFD, and the
+// lines are then no exact copy of the report: it comes from the program.
+async function reportOf(places, options) {
+  const lines = places.report.map((entry) => entry.line + '\n').join('');
+  if (!lines.includes('\ufffd')) return new TextEncoder().encode(lines);
+  const program = await run(options);
+  if (program.status !== 0) throw new Error(program.crash || 'the report ended with ' + program.status);
+  return program.stdout;
 }
 
 let lastFiles = new Map();
@@ -75,40 +72,23 @@ const decodedTexts = new Map();
 async function check({ ghostName, args, files }) {
   lastFiles = new Map(files.map((file) => [file.path, file.bytes]));
   decodedTexts.clear();
-  const stdout = new ByteSink();
-  const stderr = new ByteSink();
-  const module = await newInstance({
-    stdout: (byte) => stdout.push(byte),
-    stderr: (byte) => stderr.push(byte),
-  });
-  const master = '/ghost/' + folderName(ghostName) + '/ghost/master';
-  module.FS.mkdirTree(master);
-  for (const file of files) {
-    const path = master + '/' + file.path;
-    module.FS.mkdirTree(parentOf(path));
-    // The program only reads the files: MEMFS may keep the arrays as they are.
-    module.FS.writeFile(path, file.bytes, { canOwn: true });
-  }
-  module.FS.chdir(master);
+  const options = { master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args };
   self.postMessage({ type: 'progress', stage: 'checking' });
-  let status;
-  let crash = null;
-  try {
-    status = module.callMain(args);
-  } catch (error) {
-    status = -1;
-    crash = String(error && error.message || error);
-  }
-  const report = stdout.take();
-  const errors = stderr.take();
-  self.postMessage({ type: 'result', status, report, stderr: errors, crash }, [report.buffer, errors.buffer]);
+  const checked = await run(Object.assign({ places: true }, options));
+  // A run without places is shown as the program ends on these files, with
+  // its own error output (no frames of the places entry point in it).
+  const result = checked.places ? checked : await run(options);
+  const { status, stderr, crash } = result;
+  const report = checked.places ? await reportOf(checked.places, options) : result.stdout;
+  const places = checked.places && checked.places.report.map(({ file, range }) => ({ file, range }));
+  self.postMessage({ type: 'result', status, report, stderr, crash, places }, [report.buffer, stderr.buffer]);
 }
 
 // The decoding module lives as long as the worker: it never runs main.
 let decoder = null;
 
 async function decodeCp932(bytes) {
-  decoder = decoder || newInstance({});
+  decoder = decoder || withInstance((moduleOptions) => createDicheck(Object.assign({ print() {}, printErr() {} }, moduleOptions)));
   const module = await decoder;
   const input = module._malloc(bytes.length + 1);
   const room = 3 * bytes.length + 1;
@@ -138,25 +118,22 @@ async function decodedText(path) {
   return decodedTexts.get(path);
 }
 
-async function place({ id, finding }) {
-  if (!lastFiles.has(finding.file)) {
-    self.postMessage({ type: 'place', id, encoding: null, place: null });
+async function place({ id, file, range }) {
+  if (!lastFiles.has(file)) {
+    self.postMessage({ type: 'place', id, encoding: null, lines: null });
     return;
   }
-  const { encoding, text } = await decodedText(finding.file);
-  const result = finding.kind === 'syntax' || finding.kind === 'paren'
-    ? placeOfError(text, finding.line, finding.col)
-    : placeOfVariable(text, finding.name, finding.tag, finding.row);
-  self.postMessage({ type: 'place', id, encoding, place: result });
+  const { encoding, text } = await decodedText(file);
+  self.postMessage({ type: 'place', id, encoding, lines: linesAround(text, range) });
 }
 
 function failedCheck(error) {
   self.postMessage({ type: 'result', status: -1, report: new Uint8Array(0), stderr: new Uint8Array(0),
-    crash: String(error && error.message || error) });
+    crash: String(error && error.message || error), places: null });
 }
 
 function failedPlace(error, { id }) {
-  self.postMessage({ type: 'place', id, encoding: null, place: null });
+  self.postMessage({ type: 'place', id, encoding: null, lines: null });
 }
 
 const handlers = {
@@ -167,6 +144,6 @@ const handlers = {
 self.onmessage = (event) => {
   const handler = handlers[event.data.type];
   if (!handler) return;
-  const [run, failed] = handler;
-  run(event.data).catch((error) => failed(error, event.data));
+  const [start, failed] = handler;
+  start(event.data).catch((error) => failed(error, event.data));
 };

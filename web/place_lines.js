@@ -1,0 +1,58 @@
+// The few lines of a dictionary's text around a place, each cut to a
+// readable length around its mark, so that a huge file shows as fast as a
+// small one.
+//
+// linesAround(text, [line, start, end]) -> [{ number, text, mark?: [start, end] }]
+//   text: the file as written; the range as the checker's places give it
+//   (line from 0, columns from 0 in UTF-16 code units, CR LF, CR and LF each
+//   one line end). Numbers count from 1, marks are offsets into the (cut)
+//   line text. null when the text has no such line.
+(function (root) {
+  'use strict';
+
+  const CONTEXT_BEFORE = 3;
+  const CONTEXT_AFTER = 1;
+  const MAX_SHOWN = 240;
+  const LINE_END = /\r\n|\r|\n/g;
+
+  // An offset moved off the second half of a surrogate pair, so that a cut
+  // never splits a character.
+  function whole(text, offset) {
+    const low = text.charCodeAt(offset);
+    return offset > 0 && low >= 0xdc00 && low <= 0xdfff ? offset - 1 : offset;
+  }
+
+  // A long line is cut around its mark (or its beginning).
+  function shown(number, lineText, range) {
+    const mark = range && [Math.min(range[0], lineText.length), Math.min(Math.max(range[0], range[1]), lineText.length)];
+    if (lineText.length <= MAX_SHOWN) return mark ? { number, text: lineText, mark } : { number, text: lineText };
+    const centre = mark ? mark[0] : 0;
+    const from = whole(lineText, Math.max(0, Math.min(centre - MAX_SHOWN / 2, lineText.length - MAX_SHOWN)));
+    const to = whole(lineText, Math.min(lineText.length, from + MAX_SHOWN));
+    const lead = from > 0 ? '…' : '';
+    const text = lead + lineText.slice(from, to) + (to < lineText.length ? '…' : '');
+    if (!mark) return { number, text };
+    const at = (offset) => Math.min(offset, to) - from + lead.length;
+    return { number, text, mark: [at(mark[0]), at(mark[1])] };
+  }
+
+  function linesAround(text, [line, start, end]) {
+    const first = Math.max(0, line - CONTEXT_BEFORE);
+    const lineEnds = new RegExp(LINE_END.source, 'g');
+    const lines = [];
+    let from = 0;
+    for (let number = 0; number <= line + CONTEXT_AFTER; number++) {
+      const found = lineEnds.exec(text);
+      // The empty rest after the last line end is a line only for a place on it.
+      if (!found && from === text.length && number > line) break;
+      const to = found ? found.index : text.length;
+      if (number >= first) lines.push(shown(number + 1, text.slice(from, to), number === line ? [start, end] : null));
+      if (!found) break;
+      from = lineEnds.lastIndex;
+    }
+    return lines.length > 0 && lines[lines.length - 1].number > line ? lines : null;
+  }
+
+  root.linesAround = linesAround;
+  if (typeof module === 'object' && module.exports) module.exports = { linesAround };
+})(typeof self !== 'undefined' ? self : globalThis);
