@@ -1,13 +1,15 @@
 // The page in Chromium on ghosts made for the purpose: hostile names,
 // Cancel, an empty folder, Japanese folder names, CP932 with the NEC and
-// IBM characters, a jump to a talk that no file has, and the keyboard.
+// IBM characters, the marks of a CP932 dictionary under a replace list that
+// changes lengths, a name whose bytes are not UTF-8, a run that ends with
+// the checker's error, a jump to a talk that no file has, and the keyboard.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  assertHostileShownAsText, checkFolder, expectedReport, fromCp932, hostileGhost, instrument, launchChromium,
-  reportDiff, showPlace, state, toCp932, usePage, utf8, waitPlaceText, why, writeTree,
+  assertHostileShownAsText, checkFolder, dicheckGhost, expectedReport, fromCp932, hostileGhost, instrument, launchChromium,
+  reportDiff, savedReport, showPlace, state, toCp932, usePage, utf8, waitPlaceText, why, writeTree,
 } from './support.mjs';
 
 // A small ghost with one finding whose line is easy to recognise.
@@ -103,6 +105,78 @@ describe('page in Chromium', () => {
     assert.ok((await page.$eval('#findings', (node) => node.innerText)).includes(name), 'the results name it');
     await showPlace(page, 0);
     await waitPlaceText(page, `今日は（${name}）です。表示`);
+  });
+
+  test('CP932 under a replace list that changes lengths: every mark is the name reported', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
+    // Replacements longer and shorter than what they replace, before and
+    // after names on the same line, half-width kana, comments and CR LF.
+    const ghost = writeTree(path.join(work, 'replaced'), {
+      'ghost/master/replace.txt': '【ユーザ】\t（ユーザ名）\nですね\tだね\n',
+      'ghost/master/dic_talk.txt': toCp932([
+        '＃ 起動のトーク（コメントは読まれない（消えた変数））',
+        '＊OnBoot',
+        '【ユーザ】さん、ｶﾀｶﾅ（天気）ですね。【ユーザ】の（気分）ですね。＃（注釈）',
+        '＄起動済み＝1【ユーザ】',
+        '＊',
+        'ですね（未設定）ですね',
+        '＞存在しないトーク\t（条件）＝＝1',
+        '＠ユーザ名',
+        'ユーザ',
+        '',
+      ].join('\r\n')),
+    });
+    const got = await checkFolder(page, ghost);
+    assert.equal(got.state, 'done', why(got));
+    const expected = expectedReport(ghost);
+    assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
+    assert.ok((await savedReport(page)).equals(expected), 'Save report gives the same bytes');
+
+    const buttons = await page.$$('#findings .finding');
+    const pairs = [];
+    for (const [n, button] of buttons.entries()) {
+      await button.click();
+      const marked = await page.waitForFunction((i) => {
+        const item = document.querySelectorAll('#findings .finding')[i].parentElement;
+        const mark = item.querySelector('.place mark');
+        return mark && mark.textContent;
+      }, { timeout: 10000, polling: 50 }, n);
+      const reported = await button.$eval('.report-line', (line) => line.textContent.split('\t')[1]);
+      pairs.push([reported, await marked.jsonValue()]);
+    }
+    assert.deepEqual(pairs.map(([reported]) => reported).sort(),
+      ['天気', '存在しないトーク', '未設定', '条件', '気分', '起動済み'].sort());
+    for (const [reported, marked] of pairs) assert.equal(marked, reported);
+  });
+
+  test('a name whose bytes are not UTF-8: the report of dicheck-ghost', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
+    // An encoded surrogate, which the checker takes as part of a name.
+    const name = Buffer.concat([utf8('a'), Buffer.from([0xed, 0xa0, 0x80])]);
+    const ghost = writeTree(path.join(work, 'not-utf8'), {
+      'ghost/master/dic.txt': Buffer.concat([utf8('＊t\n（'), name, utf8('）\n')]),
+    });
+    const got = await checkFolder(page, ghost);
+    assert.equal(got.state, 'done', why(got));
+    const expected = expectedReport(ghost);
+    assert.ok(expected.includes(name), 'dicheck-ghost reports the name as it is');
+    assert.ok((await savedReport(page)).equals(expected), 'Save report gives the bytes of dicheck-ghost');
+  });
+
+  test('a run that ends with an error of the checker: its error output as the program writes it', { timeout: 30000 }, async () => {
+    const { page, work } = fixture;
+    // Nested deeper than the matcher goes.
+    const ghost = writeTree(path.join(work, 'deep'), {
+      'ghost/master/dic.txt': `＊\n${'（'.repeat(1000)}a${'）'.repeat(1000)}\n`,
+    });
+    const got = await checkFolder(page, ghost);
+    assert.equal(got.state, 'error', why(got));
+    assert.equal(got.error, 'run-error');
+    const program = dicheckGhost(ghost);
+    assert.equal(program.status, 2, program.stderr);
+    const written = program.stderr.slice(0, program.stderr.lastIndexOf('dicheck-ghost: '));
+    assert.match(written, /stack traceback/);
+    assert.equal(got.errorText, written);
   });
 
   test('a jump to a missing talk: its own words in both languages, and its line', { timeout: 30000 }, async () => {

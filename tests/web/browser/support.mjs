@@ -1,6 +1,7 @@
 // What the page's tests in browsers share: where things are, the browsers,
 // the page opened for a describe block, the page's hooks, the reports of
-// dicheck-ghost, ghosts made in temporary folders and .nar archives.
+// dicheck-ghost and the one the page saves, ghosts made in temporary folders
+// and .nar archives.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -345,6 +346,30 @@ export async function waitPlaceText(page, text, timeout = 10000) {
   await page.waitForFunction((wanted) => [...document.querySelectorAll('#findings .place')]
     .some((place) => place.innerText.replace(/\s+/g, '').includes(wanted.replace(/\s+/g, ''))),
   { timeout, polling: 50 }, text);
+}
+
+// The bytes "Save report" gives: the file it makes is caught as it is made,
+// and its download kept from happening.
+export async function savedReport(page) {
+  const bytes = await page.evaluate(async () => {
+    const made = [];
+    const createObjectURL = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      made.push(blob);
+      return createObjectURL.call(URL, blob);
+    };
+    const noDownload = (event) => event.preventDefault();
+    document.addEventListener('click', noDownload, true);
+    try {
+      document.getElementById('save-report').click();
+    } finally {
+      URL.createObjectURL = createObjectURL;
+      document.removeEventListener('click', noDownload, true);
+    }
+    return made.length === 1 ? [...new Uint8Array(await made[0].arrayBuffer())] : null;
+  });
+  if (!bytes) throw new Error('Save report made no file');
+  return Buffer.from(bytes);
 }
 
 // The first differing line of two reports, for a readable failure.
