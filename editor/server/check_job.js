@@ -17,9 +17,16 @@ const { joinRelative, normalPath } = require('./paths.js');
 const CHECK_FOLDER = '/ghost/master';
 
 let codec = null;
-async function cp932Codec() {
+function cp932Codec() {
   codec = codec || createDicheck({ print() {}, printErr() {} }).then(createCp932Codec);
   return codec;
+}
+
+// A worker makes its decoder as it starts, before the first check needs it.
+function prepare() {
+  cp932Codec().catch(() => {
+    codec = null;
+  });
 }
 
 // Only regular files are read: a pipe or a device named dic*.txt would never
@@ -80,4 +87,4 @@ async function runCheck({ target, openTexts }) {
   return result;
 }
 
-module.exports = { runCheck };
+module.exports = { prepare, runCheck };

@@ -22,6 +22,13 @@ class CheckPool {
     this.idle = [];
     this.busy = new Set();
     this.queue = [];
+    this.keepOneReady();
+  }
+
+  // A worker takes a while to start; one waits ready for the next check, also
+  // after one was ended by a cancel.
+  keepOneReady() {
+    if (this.idle.length === 0 && this.busy.size < this.size) this.idle.push(this.startWorker());
   }
 
   // run(job) -> { promise, cancel() }; the promise resolves with the job's
@@ -68,6 +75,7 @@ class CheckPool {
     }
     if (task) task.resolve(result);
     this.dispatch();
+    this.keepOneReady();
   }
 
   cancel(task) {
@@ -82,6 +90,7 @@ class CheckPool {
       discard(worker);
       task.resolve(CANCELLED);
       this.dispatch();
+      this.keepOneReady();
     }
   }
 

@@ -2,9 +2,10 @@
 // them, so that a long check never holds up the server's answers.
 'use strict';
 const { parentPort } = require('node:worker_threads');
-const { runCheck } = require('./check_job.js');
+const { prepare, runCheck } = require('./check_job.js');
 
 function serveChecks() {
+  prepare();
   parentPort.on('message', async (job) => {
     let result;
     try {

@@ -10,7 +10,7 @@ const { ghostRootOf, ghostsOfFolder, isGhostRoot, masterOf } = require('./ghosts
 const { joinRelative, normalPath, relativeInside } = require('./paths.js');
 
 // Typing comes in bursts; a change on disk often comes with others.
-const DOCUMENT_DELAY = 150;
+const DOCUMENT_DELAY = 100;
 const DISK_DELAY = 100;
 
 const ghostKey = (root) => 'ghost:' + root;
@@ -156,7 +156,8 @@ class GhostChecks {
         this.hooks.publish(filePath, list);
         published.add(filePath);
       }
-      this.results.set(key, { folder: result.folder, index: new NameIndex(result.places), published });
+      const index = new NameIndex(result.places, result.files, previous && previous.index);
+      this.results.set(key, { folder: result.folder, index, published });
     } else {
       this.results.delete(key);
     }

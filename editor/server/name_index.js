@@ -8,17 +8,26 @@ function rangeOf([line, start, end]) {
 }
 
 class NameIndex {
-  constructor(places) {
+  // A file of `checked` that does not parse now (while a "（" is being typed,
+  // say) keeps its names and sections from `previous`, the index before.
+  constructor(places, checked = [], previous = null) {
     this.files = new Map();
     this.byName = new Map();
     for (const file of places.files) {
-      const names = file.names.map((occurrence) => ({ ...occurrence, file: file.file }));
-      this.files.set(file.file, { names, sections: file.sections });
-      for (const occurrence of names) {
-        const same = this.byName.get(occurrence.name);
-        if (same) same.push(occurrence);
-        else this.byName.set(occurrence.name, [occurrence]);
-      }
+      this.addFile(file.file, file.names.map((occurrence) => ({ ...occurrence, file: file.file })), file.sections);
+    }
+    for (const file of checked) {
+      const kept = previous && !this.files.has(file) && previous.files.get(file);
+      if (kept) this.addFile(file, kept.names, kept.sections);
+    }
+  }
+
+  addFile(file, names, sections) {
+    this.files.set(file, { names, sections });
+    for (const occurrence of names) {
+      const same = this.byName.get(occurrence.name);
+      if (same) same.push(occurrence);
+      else this.byName.set(occurrence.name, [occurrence]);
     }
   }
 

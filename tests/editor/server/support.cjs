@@ -6,7 +6,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { LspClient } = require('./lsp_client.cjs');
+const { LspClient, uriOf } = require('./lsp_client.cjs');
 
 const SERVER = process.env.DICHECK_LSP;
 const GHOST_PROGRAM = process.env.DICHECK_GHOST;
@@ -61,4 +61,4 @@ function ghostReport(root) {
   return output.toString('utf8').split('\n').filter((line) => line !== '');
 }
 
-module.exports = { SERVER, fixture, copyFixtures, startServer, fileText, linesOf, textAt, ghostReport };
+module.exports = { SERVER, uriOf, fixture, copyFixtures, startServer, fileText, linesOf, textAt, ghostReport };
