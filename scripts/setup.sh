@@ -25,6 +25,7 @@ packages=(
   emscripten nodejs                 # the checker in WebAssembly, under Node
   esbuild                           # the language server bundled into one file
   ripgrep libkrb5-dev python3 make  # code-server, for the VS Code extension's test
+  neovim                            # a real LSP client, in the language server's tests
   chromium firefox-esr              # the page's tests in browsers
   fonts-ipafont-gothic              # Japanese text in the screenshots they save
   debhelper fakeroot lintian        # the Debian package
