@@ -1,11 +1,14 @@
 // One check on a fresh instance of the checker's module: the files written
 // into its memory under `master`, which becomes the current folder, then
-// main (the report) or the places entry point (the places document), with
+// main (the report) or an entry point that writes the places document, with
 // the command line `args`. Used by the page's worker and by the editor's
 // server; an instance serves one run, so no state outlives it.
 //
 // runChecker(createDicheck, { master, files: [{ path, bytes }], args, places, moduleOptions })
 //   -> Promise<{ status, stdout, stderr, crash, places }>
+//   places: false for main; true for the whole places document (the report's
+//   places, and every file's sections and names); 'findings' for the
+//   report's places alone, which take a fraction of the time.
 //   status: the exit status, -1 when the run threw; stdout and stderr: the
 //   bytes written (Uint8Array); crash: the message of a throw, else null;
 //   places: the parsed places document of a places run that ended with 0.
@@ -82,7 +85,8 @@
       }
       module.FS.chdir(master);
       try {
-        status = places ? callEntry(module, module._dicheck_places, args) : module.callMain(args);
+        if (!places) status = module.callMain(args);
+        else status = callEntry(module, places === 'findings' ? module._dicheck_findings : module._dicheck_places, args);
       } catch (error) {
         status = statusOf(error);
         if (status === null) throw error;

@@ -12,11 +12,23 @@ TextMap.__index = TextMap
 -- replacement in the result, byte after the replaced ones), with `after` the
 -- length of the replacement.
 function TextMap.new(text, edits)
-  local lineStarts = { 1 }
-  for position in text:gmatch("\n()") do
-    lineStarts[#lineStarts + 1] = position
+  return setmetatable({ text = text, edits = edits }, TextMap)
+end
+
+-- Where the lines begin, and whether the text is UTF-8 without characters
+-- of four bytes: found when a place of the text is first asked for, since
+-- most files of a run have none.
+function TextMap:lines()
+  local lineStarts = self.lineStarts
+  if not lineStarts then
+    lineStarts = { 1 }
+    for position in self.text:gmatch("\n()") do
+      lineStarts[#lineStarts + 1] = position
+    end
+    self.lineStarts = lineStarts
+    self.plain = utf8.len(self.text) ~= nil and not self.text:find("[\240-\244]")
   end
-  return setmetatable({ text = text, edits = edits, lineStarts = lineStarts }, TextMap)
+  return lineStarts
 end
 
 -- The last triple of `edits` whose replacement begins before `position`
@@ -40,6 +52,9 @@ end
 -- was replaced, an end (the position after a range) to its end.
 function TextMap:source(position, isEnd)
   local edits = self.edits
+  if #edits == 0 then
+    return math.min(position, #self.text)
+  end
   for rule = #edits, 1, -1 do
     local triples = edits[rule]
     local j = lastEditBefore(triples, position, not isEnd)
@@ -56,35 +71,92 @@ function TextMap:source(position, isEnd)
   return math.min(position, #self.text)
 end
 
--- UTF-16 code units of a UTF-8 piece: one per character, two for the
--- characters of four bytes.
-local function utf16Length(piece)
-  local _, characters = piece:gsub("[^\128-\191]", "")
-  local _, astral = piece:gsub("[\240-\247]", "")
-  return characters + astral
+-- UTF-16 code units of bytes `from` to `to` of a text as a browser or an
+-- editor decodes UTF-8: one per character, two for the characters of four
+-- bytes, and one U+FFFD for each byte or piece of a sequence that is no
+-- UTF-8 (the longest start of a sequence that could still be valid).
+local function decodedLength(text, from, to)
+  local units, needed, seen, lower, upper = 0, 0, 0, 0x80, 0xBF
+  local i = from
+  while i <= to do
+    local b = text:byte(i)
+    if needed == 0 then
+      if b < 0x80 then
+        units = units + 1
+      elseif b >= 0xC2 and b <= 0xDF then
+        needed = 1
+      elseif b >= 0xE0 and b <= 0xEF then
+        needed = 2
+        lower = b == 0xE0 and 0xA0 or 0x80
+        upper = b == 0xED and 0x9F or 0xBF
+      elseif b >= 0xF0 and b <= 0xF4 then
+        needed = 3
+        lower = b == 0xF0 and 0x90 or 0x80
+        upper = b == 0xF4 and 0x8F or 0xBF
+      else
+        units = units + 1
+      end
+      i = i + 1
+    elseif b < lower or b > upper then
+      -- The sequence so far is one U+FFFD; this byte starts afresh.
+      units, needed, seen, lower, upper = units + 1, 0, 0, 0x80, 0xBF
+    else
+      seen, lower, upper = seen + 1, 0x80, 0xBF
+      if seen == needed then
+        units = units + (needed == 3 and 2 or 1)
+        needed, seen = 0, 0
+      end
+      i = i + 1
+    end
+  end
+  return units + (needed > 0 and 1 or 0)
 end
 
--- Line (from 0) and UTF-16 column (from 0) of a position of the text. The
--- last column found is kept, so that the places of one long line, asked in
--- order, are counted once.
+-- UTF-16 code units of bytes `from` to `to`: counted by the library where
+-- the whole text is UTF-8 and holds no character of four bytes, which is
+-- nearly always so.
+function TextMap:units(from, to)
+  if self.plain then
+    return utf8.len(self.text, from, to)
+  end
+  return decodedLength(self.text, from, to)
+end
+
+-- Line (from 0) and UTF-16 column (from 0) of a position of the text. Places
+-- are mostly asked in the order of the text: the line is looked for a few
+-- lines on from the last one first, and the last column found is kept, so
+-- that the places of one long line are counted once.
 function TextMap:lineAndColumn(position)
-  local starts = self.lineStarts
+  local starts = self:lines()
   local low, high = 1, #starts
-  while low < high do
-    local middle = (low + high + 1) // 2
-    if starts[middle] <= position then
-      low = middle
-    else
-      high = middle - 1
+  local last, found = self.lastLine, false
+  if last and starts[last] <= position then
+    local limit = math.min(last + 8, #starts)
+    while last < limit and starts[last + 1] <= position do
+      last = last + 1
+    end
+    found = last == #starts or starts[last + 1] > position
+    low = last
+  end
+  if not found then
+    low = 1
+    while low < high do
+      local middle = (low + high + 1) // 2
+      if starts[middle] <= position then
+        low = middle
+      else
+        high = middle - 1
+      end
     end
   end
   local from, units = starts[low], 0
-  local last = self.last
-  if last and last.line == low and last.position <= position then
-    from, units = last.position, last.units
+  if self.lastLine == low and self.lastPosition <= position then
+    from, units = self.lastPosition, self.lastUnits
   end
-  units = units + utf16Length(self.text:sub(from, position - 1))
-  self.last = { line = low, position = position, units = units }
+  if from < position then
+    units = units + self:units(from, position - 1)
+  end
+  self.lastLine, self.lastPosition, self.lastUnits = low, position, units
   return low - 1, units
 end
 
@@ -93,13 +165,20 @@ end
 -- a line end (a call's argument may) is placed up to the end of its first
 -- line.
 function TextMap:range(position, length)
-  local line, start = self:lineAndColumn(self:source(position, false))
-  local endLine, stop = self:lineAndColumn(self:source(position + length, true))
-  if endLine ~= line then
-    local lineEnd = self.lineStarts[line + 2]
-    _, stop = self:lineAndColumn(lineEnd and lineEnd - 1 or #self.text)
+  local from = self:source(position, false)
+  local to = self:source(position + length, true)
+  local line, start = self:lineAndColumn(from)
+  local lineEnd = (self.lineStarts[line + 2] or #self.text + 1) - 1
+  if to > lineEnd then
+    to = lineEnd
   end
-  return line, start, math.max(start, stop)
+  if to <= from then
+    return line, start, start
+  end
+  local stop = start + self:units(from, to - 1)
+  -- The next place on this line is counted on from here.
+  self.lastPosition, self.lastUnits = to, stop
+  return line, start, stop
 end
 
 -- The place of the character at `position` of the prepared text, as the

@@ -10,6 +10,10 @@
 // findings, sections and names as JSON instead of the report.
 extern "C" int dicheck_places(int argc, char **argv) { return run_host(argc, argv, "places"); }
 
+// The same with the places of the findings alone, which take a fraction of
+// the time of the whole document.
+extern "C" int dicheck_findings(int argc, char **argv) { return run_host(argc, argv, "places.findings"); }
+
 // Writes `input` read as CP932 in UTF-8 to `output` (room for `room`
 // bytes; three per input byte always suffice). The length written, or -1
 // when the input is no valid CP932.

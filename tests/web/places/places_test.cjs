@@ -1,5 +1,5 @@
-// The places entry point of the web module under Node: over every run of the
-// corpus, the places document reports exactly the lines the program prints,
+// The places entry points of the web module under Node: over every run of
+// the corpus, the places document reports exactly the lines the program prints,
 // and every place of a finding and of a name holds that name in the file as
 // written; on small fixtures, the places where the file and the prepared
 // text differ (comments, replace lists, CR LF, CP932, characters outside the
@@ -48,6 +48,9 @@ async function check(files, args) {
   const report = await runChecker(createDicheck, { master, files: copy(), args });
   const places = await runChecker(createDicheck, { master, files: copy(), args, places: true });
   assert.strictEqual(places.status, 0, utf8.decode(places.stderr) + (places.crash || ''));
+  // The findings alone are the report's part of the whole document.
+  const findings = await runChecker(createDicheck, { master, files: copy(), args, places: 'findings' });
+  assert.deepStrictEqual(findings.places, { report: places.places.report, files: [] });
   return { report: utf8.decode(report.stdout), places: places.places };
 }
 

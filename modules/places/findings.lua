@@ -1,0 +1,3 @@
+-- The findings entry point: the places of the report's lines alone (see
+-- places.observer), soon enough to show them as a ghost is being edited.
+require "places.observer" (false)

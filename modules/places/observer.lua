@@ -1,0 +1,108 @@
+-- The places of a run: runs the checker over the command line with an
+-- observer and writes, instead of the report, one JSON document:
+--   report: one entry per report line, in order: the line as printed, its
+--     code, the file as given, the name it reports (variable and jump lines)
+--     and its range (all but files that do not open);
+--   files: when names are asked for, every file that parsed, in command-line
+--     order, with its sections (kind, name, the name's range, the first and
+--     last line, the number of body lines) and every occurrence of a name in
+--     it (name, kind "variable", "talk", "word" or "satori", whether it is a
+--     definition, range), in the order the analysis meets them; else empty.
+-- A range is [line, first column, column after], lines from 0 and columns
+-- from 0 in UTF-16 code units of the file as written.
+local json = require "places.json"
+local TextMap = require "places.text_map"
+
+local format = string.format
+
+local Codes = {
+  ["not found:"] = "not-found",
+  ["syntax error:"] = "syntax-error",
+  ["\"）\" expected:"] = "paren-not-closed",
+  ["unused variable:"] = "unused-variable",
+  ["undefined variable:"] = "undefined-variable",
+  ["undefined talk:"] = "undefined-talk",
+}
+
+local function sectionOf(map, kind, record, name)
+  local line, start, stop = map:range(record.at, #name)
+  return format('{"kind":"%s","name":%s,"range":[%d,%d,%d],"lines":[%d,%d],"items":%d}',
+    kind, json.string(name), line, start, stop, line, map:line(record.stop - 1), #record)
+end
+
+-- An observer that gathers the document's pieces: the report's entries and,
+-- with `names`, per file that parsed, in order, its sections and its
+-- occurrences.
+local function newObserver(names)
+  local maps, report, files, namesOf = {}, {}, {}, {}
+  local observer = {}
+
+  function observer.prepared(filename, text, edits)
+    maps[filename] = TextMap.new(text, edits)
+  end
+
+  function observer.finding(line, kind, filename, name, position, length)
+    local entry = format('"line":%s,"code":"%s","file":%s', json.string(line), Codes[kind], json.string(filename))
+    if name then
+      entry = entry .. ',"name":' .. json.string(name)
+    end
+    local map = maps[filename]
+    if map and position then
+      local first, start, stop
+      if name then
+        first, start, stop = map:range(position, length or #name)
+      else
+        first, start, stop = map:character(position)
+      end
+      entry = entry .. format(',"range":[%d,%d,%d]', first, start, stop)
+    end
+    report[#report + 1] = "{" .. entry .. "}"
+  end
+
+  if names then
+    function observer.parsed(filename, tree)
+      local map = maps[filename]
+      local sections = {}
+      for i, entry in ipairs(tree) do
+        if entry.talk then
+          sections[i] = sectionOf(map, "talk", entry.talk, entry.talk.talktag)
+        else
+          sections[i] = sectionOf(map, "word", entry.word, entry.word.wordtag)
+        end
+      end
+      local occurrences = {}
+      files[#files + 1] = { filename = filename, sections = sections, names = occurrences }
+      namesOf[filename] = occurrences
+    end
+
+    -- `length`: the bytes the name takes where it stands, when it is not the
+    -- name itself (a loop's counter stands as the name of its talk).
+    function observer.occurrence(filename, name, kind, definition, position, length)
+      local occurrences = namesOf[filename]
+      occurrences[#occurrences + 1] = format('{"name":%s,"kind":"%s","definition":%s,"range":[%d,%d,%d]}',
+        json.string(name), kind, definition and "true" or "false", maps[filename]:range(position, length or #name))
+    end
+  else
+    function observer.parsed() end
+  end
+
+  function observer.finish()
+    local out = { '{"report":', json.list(report), ',"files":[' }
+    for i, file in ipairs(files) do
+      out[#out + 1] = format('%s{"file":%s,"sections":%s,"names":%s}', i > 1 and "," or "",
+        json.string(file.filename), json.list(file.sections), json.list(file.names))
+    end
+    out[#out + 1] = "]}\n"
+    io.stdout:write(table.concat(out))
+  end
+
+  return observer
+end
+
+-- Runs the checker's module from the bundle with an observer; `names`:
+-- whether the document holds the files' sections and names, which the
+-- report's places do not need and which take most of the time.
+return function(names)
+  local run = package.searchers[2]("dicheck")
+  run(newObserver(names))
+end
