@@ -2,8 +2,8 @@
 // --node-ipc, --socket), with the checks in worker threads.
 'use strict';
 const {
-  createConnection, DidChangeWatchedFilesNotification, FileChangeType, MessageType, TextDocuments,
-  TextDocumentSyncKind,
+  createConnection, DidChangeWatchedFilesNotification, FileChangeType, MessageType, ShowMessageNotification,
+  TextDocuments, TextDocumentSyncKind,
 } = require('vscode-languageserver/node');
 const { TextDocument } = require('vscode-languageserver-textdocument');
 const fs = require('node:fs');
@@ -70,7 +70,9 @@ function startServer(workerFile) {
       : `${say(language, 'errorRun', { status: result.status })} ${firstLine(result.stderr)}`;
     const message = `dicheck: ${say(language, 'checkFailed', { ghost: label })} ${detail}`;
     connection.console.error(`${message}\n${result.stderr || result.crash || ''}`);
-    if (lastFailure.get(label) !== message) connection.window.showErrorMessage(message);
+    if (lastFailure.get(label) !== message) {
+      connection.sendNotification(ShowMessageNotification.type, { type: MessageType.Error, message });
+    }
     lastFailure.set(label, message);
   }
 
