@@ -74,7 +74,7 @@ async function check({ ghostName, args, files }) {
   decodedTexts.clear();
   const options = { master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args };
   self.postMessage({ type: 'progress', stage: 'checking' });
-  const checked = await run(Object.assign({ places: true }, options));
+  const checked = await run(Object.assign({ places: 'findings' }, options));
   // A run without places is shown as the program ends on these files, with
   // its own error output (no frames of the places entry point in it).
   const result = checked.places ? checked : await run(options);
