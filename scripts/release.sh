@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release files in dist/ from the commit checked out: the Windows
-# zip, the Debian package, the web page, the source archive of the commit and
-# SHA256SUMS over the four. The same commit gives the same bytes: every time stamp is
+# zip, the Debian package, the web page, the language server, the VS Code
+# extension, the source archive of the commit and SHA256SUMS over the six. The same commit gives the same bytes: every time stamp is
 # SOURCE_DATE_EPOCH, which defaults to the time of the commit.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,8 +28,10 @@ rm -rf "$BUILD_DIR" dist
 scripts/build.sh -DBUILD_TESTING=OFF
 scripts/package-windows.sh
 scripts/package-debian.sh
-# The page is one file, built with the programs.
+# The page, the language server and the extension are built with the programs.
 cp "$BUILD_DIR/dicheck.html" "dist/dicheck-$version-web.html"
+cp "$BUILD_DIR/dicheck-lsp.js" "dist/dicheck-$version-lsp.js"
+cp "$BUILD_DIR/dicheck-$version.vsix" "dist/dicheck-$version.vsix"
 
 # Fixed modes and line ends whatever the user's git configuration; the file
 # times are the commit's, and gzip -n leaves out a name and a time of its own.
@@ -37,6 +39,7 @@ source=dicheck-$version
 git -c tar.umask=0022 -c core.autocrlf=false archive --format=tar --prefix="$source/" HEAD |
   gzip -n >"dist/$source.tar.gz"
 
-artefacts=("$source-win32.zip" "dicheck_$version-1_amd64.deb" "$source-web.html" "$source.tar.gz")
+artefacts=("$source-win32.zip" "dicheck_$version-1_amd64.deb" "$source-web.html" "$source-lsp.js" "$source.vsix"
+  "$source.tar.gz")
 (cd dist && sha256sum "${artefacts[@]}" >SHA256SUMS)
 echo "release: dist/ holds ${artefacts[*]} SHA256SUMS (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
