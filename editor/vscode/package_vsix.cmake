@@ -95,7 +95,8 @@ if(NOT vsce_status EQUAL 0)
 endif()
 
 # Entries in name order, dated SOURCE_DATE_EPOCH (by default the last
-# commit's time), with the permissions the umask left normalised.
+# commit's time), with the permissions the umask left normalised. A zip
+# entry's date is local time: here the time in UTC, whatever the zone.
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 if("${epoch}" STREQUAL "")
   execute_process(COMMAND ${PROJECT_DIR}/scripts/source-date-epoch.sh
@@ -108,6 +109,6 @@ set(timestamp)
 if(NOT "${epoch}" STREQUAL "")
   set(timestamp --timestamp ${epoch})
 endif()
-execute_process(COMMAND ${STRIP_NONDETERMINISM} --type zip ${timestamp} ${STAGE}/dicheck.vsix
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${STRIP_NONDETERMINISM} --type zip ${timestamp} ${STAGE}/dicheck.vsix
   COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME ${STAGE}/dicheck.vsix ${OUTPUT})
