@@ -40,9 +40,10 @@ file(COPY_FILE ${SERVER} ${files}/dicheck-lsp.js)
 file(COPY_FILE ${PROJECT_DIR}/LICENSE ${files}/LICENSE)
 
 # Paths in the bundle's comments are relative to the working folder, the
-# editor's sources, and so the same in every build folder.
+# editor's sources, and so the same in every build folder, also where
+# node_modules is a link.
 execute_process(
-  COMMAND ${ESBUILD} vscode/extension.js --bundle --platform=node --format=cjs --target=node18
+  COMMAND ${ESBUILD} vscode/extension.js --bundle --preserve-symlinks --platform=node --format=cjs --target=node18
     --external:vscode --log-level=warning --outfile=${files}/extension.js --metafile=${STAGE}/meta.json
   WORKING_DIRECTORY ${EDITOR_DIR}
   COMMAND_ERROR_IS_FATAL ANY)

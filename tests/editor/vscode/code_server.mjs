@@ -59,6 +59,15 @@ export async function startCodeServer(home) {
   { env: environment(home), stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   let log = '';
   const exited = new Promise((resolve) => child.once('exit', resolve));
+  // Also when the test ends before its after hook has run.
+  const end = () => {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      // Ended already.
+    }
+  };
+  process.once('exit', end);
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`code-server did not start:\n${log}`)), 60_000);
     const read = (data) => {
@@ -80,11 +89,8 @@ export async function startCodeServer(home) {
       return;
     }
     await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 5000))]);
-    try {
-      process.kill(-child.pid, 'SIGKILL');
-    } catch {
-      // Ended already.
-    }
+    end();
+    process.removeListener('exit', end);
   };
   return { url, stop, log: () => log };
 }
