@@ -1,43 +1,19 @@
 // One check, as a worker thread runs it: the files of a ghost (or one
 // dictionary alone) read from disk or taken from open documents, given to
-// the checker's places entry point, and its places document returned.
+// the checker's entry points: the findings, which are quick, and then the
+// whole places document with every name.
 'use strict';
-const fs = require('node:fs');
 const path = require('node:path');
 const createDicheck = require('../../web/dicheck-web.js');
 const { runChecker } = require('../../web/checker_run.js');
 const { listGhostFiles } = require('./ghost_listing.js');
-const { createCp932Codec } = require('./cp932.js');
-const { documentBytes, fileText } = require('./document_bytes.js');
+const { readRegularFile } = require('./disk.js');
 const { countWords } = require('./word_count.js');
 const { joinRelative, normalPath } = require('./paths.js');
 
 // Where the files lie inside the checker's own file system; the names it
 // reports are relative to it, as dicheck-ghost runs dicheck inside ghost/master.
 const CHECK_FOLDER = '/ghost/master';
-
-let codec = null;
-function cp932Codec() {
-  codec = codec || createDicheck({ print() {}, printErr() {} }).then(createCp932Codec);
-  return codec;
-}
-
-// A worker makes its decoder as it starts, before the first check needs it.
-function prepare() {
-  cp932Codec().catch(() => {
-    codec = null;
-  });
-}
-
-// Only regular files are read: a pipe or a device named dic*.txt would never
-// end. A file that cannot be read is left out, and the checker says so.
-function readRegularFile(filePath) {
-  try {
-    return fs.statSync(filePath).isFile() ? fs.readFileSync(filePath) : null;
-  } catch {
-    return null;
-  }
-}
 
 function chooseFiles(target) {
   if (target.kind === 'ghost') {
@@ -48,43 +24,47 @@ function chooseFiles(target) {
 }
 
 // job: { target: { kind: 'ghost', root } | { kind: 'alone', path },
-//        openTexts: { [path]: text } }
-// Returns { folder, files, error } when there is nothing to check, else
-// { folder, files, status, stderr, crash, places }.
-async function runCheck({ target, openTexts }) {
+//        openFiles: { [path]: bytes } }, the open documents' bytes standing
+//        for their files.
+// post(result, final) gets first the findings (the report's places), soon,
+// then, where they ran, the names (the whole places document): results
+// { phase: 'findings' | 'names', folder, files, status, stderr, crash,
+// places }, or { phase: 'findings', folder, files: [], error } when there is
+// nothing to check.
+async function runCheck({ target, openFiles }, post) {
   const choice = chooseFiles(target);
-  if (choice.error) return { folder: choice.folder, files: [], error: choice.error };
-  const cp932 = await cp932Codec();
-  const texts = new Map();
+  if (choice.error) {
+    post({ phase: 'findings', folder: choice.folder, files: [], error: choice.error }, true);
+    return;
+  }
   const inputs = [];
   for (const file of choice.files) {
-    const filePath = joinRelative(choice.folder, file);
-    const disk = readRegularFile(filePath);
-    const open = openTexts[normalPath(filePath)];
-    if (open !== undefined) {
-      texts.set(file, open);
-      inputs.push({ path: file, bytes: documentBytes(open, disk, cp932) });
-    } else if (disk) {
-      inputs.push({ path: file, bytes: disk });
-    }
+    const filePath = normalPath(joinRelative(choice.folder, file));
+    // A file that cannot be read is left out, and the checker says so.
+    const bytes = openFiles[filePath] || readRegularFile(filePath);
+    if (bytes) inputs.push({ path: file, bytes });
   }
-  const run = await runChecker(createDicheck, { master: CHECK_FOLDER, files: inputs, args: choice.args, places: true });
-  const result = {
-    folder: choice.folder,
-    files: choice.files,
-    status: run.status,
-    stderr: Buffer.from(run.stderr).toString('utf8'),
-    crash: run.crash,
-    places: run.places,
+  const run = async (phase, places) => {
+    const done = await runChecker(createDicheck, { master: CHECK_FOLDER, files: inputs, args: choice.args, places });
+    return {
+      phase,
+      folder: choice.folder,
+      files: choice.files,
+      status: done.status,
+      stderr: Buffer.from(done.stderr).toString('utf8'),
+      crash: done.crash,
+      places: done.places,
+    };
   };
-  if (run.places) {
+  const findings = await run('findings', 'findings');
+  post(findings, !findings.places);
+  if (!findings.places) return;
+  const names = await run('names', true);
+  if (names.places) {
     const bytesOf = new Map(inputs.map((input) => [input.path, input.bytes]));
-    for (const file of run.places.files) {
-      if (!file.sections.some((section) => section.kind === 'word')) continue;
-      countWords(texts.get(file.file) ?? fileText(bytesOf.get(file.file), cp932), file.sections);
-    }
+    for (const file of names.places.files) countWords(bytesOf.get(file.file), file.sections);
   }
-  return result;
+  post(names, true);
 }
 
-module.exports = { prepare, runCheck };
+module.exports = { runCheck };

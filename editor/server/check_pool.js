@@ -1,6 +1,7 @@
-// Worker threads that run checks, each one at a time. A check that is no
-// longer wanted is stopped by ending its worker: the checker cannot be
-// interrupted from outside otherwise.
+// Worker threads that run checks. Each worker serves one check and is then
+// ended: that frees the memory of the checker's instance at once, which the
+// collector would free only late, and it is how a check that is no longer
+// wanted stops (the checker cannot be interrupted from outside otherwise).
 'use strict';
 const os = require('node:os');
 const { Worker } = require('node:worker_threads');
@@ -15,27 +16,23 @@ function discard(worker) {
 }
 
 class CheckPool {
-  // workerFile: the script a worker runs (this very file when bundled).
+  // workerFile: the script a worker runs (this very file when bundled);
+  // size: how many checks run at once.
   constructor(workerFile, size = Math.min(4, os.availableParallelism())) {
     this.workerFile = workerFile;
     this.size = size;
-    this.idle = [];
     this.busy = new Set();
     this.queue = [];
-    this.keepOneReady();
+    // A worker takes a while to start: one waits ready for the next check.
+    this.ready = this.startWorker();
   }
 
-  // A worker takes a while to start; one waits ready for the next check, also
-  // after one was ended by a cancel.
-  keepOneReady() {
-    if (this.idle.length === 0 && this.busy.size < this.size) this.idle.push(this.startWorker());
-  }
-
-  // run(job) -> { promise, cancel() }; the promise resolves with the job's
-  // result, with { cancelled: true } once cancelled, or with { files: [],
-  // crash } when the worker itself failed (such as out of memory).
-  run(job) {
-    const task = { job, resolve: null, worker: null };
+  // run(job, partial) -> { promise, cancel() }; the promise resolves with
+  // the job's final result, with { cancelled: true } once cancelled, or with
+  // { files: [], crash } when the worker itself failed (such as out of
+  // memory); partial(result) gets the results before the final one.
+  run(job, partial) {
+    const task = { job, partial, resolve: null, worker: null };
     const promise = new Promise((resolve) => {
       task.resolve = resolve;
     });
@@ -45,9 +42,10 @@ class CheckPool {
   }
 
   dispatch() {
-    while (this.queue.length > 0 && (this.idle.length > 0 || this.busy.size < this.size)) {
+    while (this.queue.length > 0 && this.busy.size < this.size) {
       const task = this.queue.shift();
-      const worker = this.idle.pop() || this.startWorker();
+      const worker = this.ready || this.startWorker();
+      this.ready = null;
       task.worker = worker;
       worker.task = task;
       this.busy.add(worker);
@@ -57,25 +55,25 @@ class CheckPool {
 
   startWorker() {
     const worker = new Worker(this.workerFile);
-    worker.on('message', (result) => this.finish(worker, result, true));
-    worker.on('error', (error) => this.finish(worker, { files: [], crash: String((error && error.stack) || error) }, false));
-    worker.on('exit', (code) => this.finish(worker, { files: [], crash: `the check's worker ended (exit code ${code})` }, false));
+    worker.on('message', ({ result, final }) => {
+      if (final) this.finish(worker, result);
+      else if (worker.task) worker.task.partial(result);
+    });
+    worker.on('error', (error) => this.finish(worker, { files: [], crash: String((error && error.stack) || error) }));
+    worker.on('exit', (code) => this.finish(worker, { files: [], crash: `the check's worker ended (exit code ${code})` }));
     return worker;
   }
 
-  finish(worker, result, reusable) {
+  // The end of a worker, with the result of its task if it had one.
+  finish(worker, result) {
     const task = worker.task;
-    worker.task = null;
+    discard(worker);
     this.busy.delete(worker);
-    if (reusable) {
-      this.idle.push(worker);
-    } else {
-      this.idle = this.idle.filter((other) => other !== worker);
-      discard(worker);
-    }
-    if (task) task.resolve(result);
+    if (this.ready === worker) this.ready = null;
+    if (task && task.worker === worker) task.resolve(result);
     this.dispatch();
-    this.keepOneReady();
+    // The next worker starts once no check needs the memory any more.
+    if (!this.ready && this.busy.size === 0) this.ready = this.startWorker();
   }
 
   cancel(task) {
@@ -83,21 +81,19 @@ class CheckPool {
     if (queued >= 0) {
       this.queue.splice(queued, 1);
       task.resolve(CANCELLED);
-    } else if (task.worker && task.worker.task === task) {
+    } else if (task.worker && this.busy.has(task.worker)) {
       const worker = task.worker;
-      worker.task = null;
-      this.busy.delete(worker);
-      discard(worker);
+      task.worker = null;
       task.resolve(CANCELLED);
-      this.dispatch();
-      this.keepOneReady();
+      this.finish(worker, CANCELLED);
     }
   }
 
   close() {
-    for (const worker of [...this.idle, ...this.busy]) discard(worker);
-    this.idle = [];
+    for (const worker of [...this.busy, this.ready].filter(Boolean)) discard(worker);
     this.busy.clear();
+    this.ready = null;
+    this.queue = [];
   }
 }
 

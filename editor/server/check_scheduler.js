@@ -4,8 +4,9 @@
 'use strict';
 
 class CheckScheduler {
-  // start(key) -> { promise, cancel() }; deliver(key, result) gets the result
-  // of the latest check of a key only.
+  // start(key, partial) -> { promise, cancel() }, where partial(result)
+  // passes on a result before the final one; deliver(key, result, final)
+  // gets the results of the latest check of a key only.
   constructor({ start, deliver, timers = { setTimeout, clearTimeout } }) {
     this.start = start;
     this.deliver = deliver;
@@ -36,12 +37,14 @@ class CheckScheduler {
 
   begin(key) {
     this.pending.delete(key);
-    const check = this.start(key);
+    const check = this.start(key, (result) => {
+      if (this.running.get(key) === check) this.deliver(key, result, false);
+    });
     this.running.set(key, check);
     check.promise.then((result) => {
       if (this.running.get(key) !== check) return;
       this.running.delete(key);
-      this.deliver(key, result);
+      this.deliver(key, result, true);
     });
   }
 }

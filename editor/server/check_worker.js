@@ -1,19 +1,13 @@
-// The worker thread's side: it runs one check at a time, as the pool sends
-// them, so that a long check never holds up the server's answers.
+// The worker thread's side: it runs the check the pool sends it, away from
+// the thread that answers the client, so that a long check holds up nothing.
 'use strict';
 const { parentPort } = require('node:worker_threads');
-const { prepare, runCheck } = require('./check_job.js');
+const { runCheck } = require('./check_job.js');
 
 function serveChecks() {
-  prepare();
-  parentPort.on('message', async (job) => {
-    let result;
-    try {
-      result = await runCheck(job);
-    } catch (error) {
-      result = { files: [], crash: String((error && error.stack) || error) };
-    }
-    parentPort.postMessage(result);
+  parentPort.on('message', (job) => {
+    const post = (result, final) => parentPort.postMessage({ result, final });
+    runCheck(job, post).catch((error) => post({ files: [], crash: String((error && error.stack) || error) }, true));
   });
 }
 

@@ -21,12 +21,4 @@ function documentBytes(text, diskBytes, codec) {
   return utf8;
 }
 
-// The text of a file as the checker reads it: CP932 when all of it is valid
-// CP932, else UTF-8 without its byte order mark.
-function fileText(bytes, codec) {
-  const cp932 = codec.decode(bytes);
-  if (cp932 !== null) return cp932;
-  return Buffer.from(startsWithBom(bytes) ? bytes.subarray(3) : bytes).toString('utf8');
-}
-
-module.exports = { documentBytes, fileText };
+module.exports = { documentBytes };

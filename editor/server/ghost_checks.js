@@ -3,6 +3,7 @@
 // for the requests about names, and its diagnostics are published.
 'use strict';
 const path = require('node:path');
+const { CANCELLED } = require('./check_pool.js');
 const { CheckScheduler } = require('./check_scheduler.js');
 const { NameIndex } = require('./name_index.js');
 const { diagnosticsOf } = require('./diagnostics.js');
@@ -21,8 +22,9 @@ function isInside(folder, filePath) {
 }
 
 class GhostChecks {
-  // pool: a CheckPool. hooks: openTexts() -> { [path]: text } of the open
-  // documents; publish(path, diagnostics); failed(target, result) for a run
+  // pool: a CheckPool. hooks: openPaths() -> the paths of the open
+  // documents; openBytes(paths) -> Promise<{ [path]: bytes }> standing for
+  // their files; publish(path, diagnostics); failed(target, result) for a run
   // that ended with the checker's error; checked(target, result) for one
   // that gave a result.
   constructor(pool, hooks, language) {
@@ -33,9 +35,28 @@ class GhostChecks {
     this.results = new Map();
     this.owners = new Map();
     this.scheduler = new CheckScheduler({
-      start: (key) => this.pool.run({ target: this.targets.get(key), openTexts: this.hooks.openTexts() }),
-      deliver: (key, result) => this.deliver(key, result),
+      start: (key, partial) => this.start(this.targets.get(key), partial),
+      deliver: (key, result, final) => this.deliver(key, result, final),
     });
+  }
+
+  // A check of the target with its open documents; cancelled before the
+  // documents are ready, it never starts.
+  start(target, partial) {
+    const open = this.hooks.openPaths().filter((filePath) => (target.kind === 'ghost'
+      ? isInside(masterOf(target.root), filePath) : filePath === target.path));
+    let check = null;
+    let cancelled = false;
+    const promise = this.hooks.openBytes(open).then((openFiles) => {
+      if (cancelled) return CANCELLED;
+      check = this.pool.run({ target, openFiles }, partial);
+      return check.promise;
+    }).catch((error) => ({ files: [], crash: String((error && error.stack) || error) }));
+    const cancel = () => {
+      cancelled = true;
+      if (check) check.cancel();
+    };
+    return { promise, cancel };
   }
 
   addGhost(root, delay = 0) {
@@ -108,27 +129,38 @@ class GhostChecks {
     this.publishResult(key, null);
   }
 
-  deliver(key, result) {
+  // A check's findings come first and give the diagnostics; its names come
+  // after them, for the requests about names.
+  deliver(key, result, final) {
     if (result.cancelled || !this.targets.has(key)) return;
     const target = this.targets.get(key);
     if (!result.places && !result.error) {
       this.hooks.failed(target, result);
       return;
     }
-    this.publishResult(key, result);
-    if (target.kind === 'ghost') {
-      this.settleOpenDocuments(target.root, result);
-      // A ghost whose ghost/master has gone is checked no more.
-      if (result.error && !isGhostRoot(target.root)) this.remove(key);
+    if (result.phase === 'names') {
+      this.indexNames(key, result);
+    } else {
+      this.publishResult(key, result);
+      if (target.kind === 'ghost') {
+        this.settleOpenDocuments(target.root, result);
+        // A ghost whose ghost/master has gone is checked no more.
+        if (result.error && !isGhostRoot(target.root)) this.remove(key);
+      }
     }
-    this.hooks.checked(target, result);
+    if (final) this.hooks.checked(target, result);
+  }
+
+  indexNames(key, result) {
+    const entry = this.results.get(key);
+    if (entry) entry.index = new NameIndex(result.places, result.files, entry.index);
   }
 
   // Open documents of a ghost that its check leaves out are checked alone;
   // those it now takes are no longer.
   settleOpenDocuments(root, result) {
     const taken = new Set(result.files.map((file) => normalPath(joinRelative(result.folder, file))));
-    for (const filePath of Object.keys(this.hooks.openTexts())) {
+    for (const filePath of this.hooks.openPaths()) {
       const alone = this.targets.has(aloneKey(filePath));
       if (taken.has(filePath)) {
         if (alone) this.remove(aloneKey(filePath));
@@ -156,7 +188,8 @@ class GhostChecks {
         this.hooks.publish(filePath, list);
         published.add(filePath);
       }
-      const index = new NameIndex(result.places, result.files, previous && previous.index);
+      // The names of the check before serve until this check's come.
+      const index = previous ? previous.index : new NameIndex({ files: [] });
       this.results.set(key, { folder: result.folder, index, published });
     } else {
       this.results.delete(key);

@@ -8,13 +8,15 @@ function rangeOf([line, start, end]) {
 }
 
 class NameIndex {
-  // A file of `checked` that does not parse now (while a "（" is being typed,
+  // The index takes the places document over: its occurrences learn their
+  // file. A file of `checked` that does not parse now (while a "（" is being typed,
   // say) keeps its names and sections from `previous`, the index before.
   constructor(places, checked = [], previous = null) {
     this.files = new Map();
     this.byName = new Map();
     for (const file of places.files) {
-      this.addFile(file.file, file.names.map((occurrence) => ({ ...occurrence, file: file.file })), file.sections);
+      for (const occurrence of file.names) occurrence.file = file.file;
+      this.addFile(file.file, file.names, file.sections);
     }
     for (const file of checked) {
       const kept = previous && !this.files.has(file) && previous.files.get(file);

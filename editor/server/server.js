@@ -8,6 +8,7 @@ const {
 const { TextDocument } = require('vscode-languageserver-textdocument');
 const fs = require('node:fs');
 const { CheckPool } = require('./check_pool.js');
+const { openDocumentBytes } = require('./open_document_bytes.js');
 const { GhostChecks } = require('./ghost_checks.js');
 const { definitions, references } = require('./navigation.js');
 const { hover } = require('./hover.js');
@@ -51,13 +52,12 @@ function startServer(workerFile) {
 
   const uriOf = (filePath) => openUris.get(filePath) || uriOfPath(filePath);
 
-  function openTexts() {
-    const texts = {};
-    for (const document of documents.all()) {
-      const filePath = pathOfUri(document.uri);
-      if (filePath) texts[filePath] = document.getText();
-    }
-    return texts;
+  function openPaths() {
+    return documents.all().map((document) => pathOfUri(document.uri)).filter(Boolean);
+  }
+
+  function openBytes(paths) {
+    return openDocumentBytes(paths.map((filePath) => [filePath, documents.get(openUris.get(filePath)).getText()]));
   }
 
   const labelOf = (target) => (target.kind === 'ghost' ? target.root : target.path);
@@ -101,7 +101,7 @@ function startServer(workerFile) {
     language = languageOf(params.locale);
     hierarchicalSymbols = Boolean(capabilities.textDocument?.documentSymbol?.hierarchicalDocumentSymbolSupport);
     watchesFiles = Boolean(capabilities.workspace?.didChangeWatchedFiles?.dynamicRegistration);
-    checks = new GhostChecks(pool, { openTexts, publish, failed, checked }, language);
+    checks = new GhostChecks(pool, { openPaths, openBytes, publish, failed, checked }, language);
     connection.onInitialized(() => {
       if (watchesFiles) {
         connection.client.register(DidChangeWatchedFilesNotification.type, { watchers: [{ globPattern: '**/*' }] });

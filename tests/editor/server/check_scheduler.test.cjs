@@ -1,5 +1,6 @@
 // Debouncing and superseding: a burst of requests gives one check, and a
-// check that a newer request overtakes is cancelled and never delivered.
+// check that a newer request overtakes is cancelled and never delivered,
+// neither its final result nor one before it.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -33,8 +34,8 @@ function scheduler() {
   const started = [];
   const delivered = [];
   const instance = new CheckScheduler({
-    start(key) {
-      const check = { key, cancelled: false };
+    start(key, partial) {
+      const check = { key, partial, cancelled: false };
       check.promise = new Promise((resolve) => {
         check.finish = resolve;
       });
@@ -45,7 +46,7 @@ function scheduler() {
       started.push(check);
       return check;
     },
-    deliver: (key, result) => delivered.push([key, result]),
+    deliver: (key, result, final) => delivered.push(final ? [key, result] : [key, result, 'partial']),
     timers,
   });
   return { instance, timers, started, delivered };
@@ -110,4 +111,18 @@ test('a key forgotten has neither a waiting request nor a running check', async 
   assert.equal(started[0].cancelled, true);
   await settle();
   assert.deepEqual(delivered, []);
+});
+
+test('results before the final one pass while the check is the latest', async () => {
+  const { instance, timers, started, delivered } = scheduler();
+  instance.request('ghost', 0);
+  timers.advance(0);
+  started[0].partial('findings');
+  instance.request('ghost', 0);
+  started[0].partial('late findings');
+  timers.advance(0);
+  started[1].partial('new findings');
+  started[1].finish('names');
+  await settle();
+  assert.deepEqual(delivered, [['ghost', 'findings', 'partial'], ['ghost', 'new findings', 'partial'], ['ghost', 'names']]);
 });

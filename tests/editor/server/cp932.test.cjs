@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { createCp932Codec } = require('../../../editor/server/cp932.js');
-const { documentBytes, fileText } = require('../../../editor/server/document_bytes.js');
+const { documentBytes } = require('../../../editor/server/document_bytes.js');
 const { fixture } = require('./support.cjs');
 
 const createDicheck = require(process.env.DICHECK_WEB_MODULE);
@@ -46,10 +46,4 @@ test('an open document is written in its file\'s encoding', async () => {
   for (const [what, disk, text, expected] of cases) {
     assert.deepEqual(Buffer.from(documentBytes(text, disk, codec)), expected, what);
   }
-});
-
-test('a file reads as the checker reads it', async () => {
-  const codec = await codecReady;
-  assert.equal(fileText(cp932File, codec), '＊起動\r\nｶﾀｶﾅの（未定義）\r\n＄使わない＝１\r\n');
-  assert.equal(fileText(Buffer.concat([BOM, utf8('＊𠮷\n')]), codec), '＊𠮷\n');
 });

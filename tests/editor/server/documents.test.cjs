@@ -83,23 +83,22 @@ test('a change while a check runs supersedes it: its result is never published',
   const root = path.join(copyFixtures('names'), 'names');
   const master = path.join(root, 'ghost', 'master');
   const talk = path.join(master, 'dic_talk.txt');
-  // Enough talks to keep a check busy for a second or more.
-  const talks = Array.from({ length: 6000 }, (_, i) => `＊話${i}\n（天気）と（晴れ具合）\n＄数${i}＝（数${i}）\n`);
+  // Enough talks (4 MB) to keep even the findings of a check busy for a second.
+  const talks = Array.from({ length: 80000 }, (_, i) => `＊話${i}\n＄数${i}＝（数${i}）と（天気）\n`);
   fs.writeFileSync(path.join(master, 'dic_many.txt'), talks.join(''));
   const client = await startServer(t, root);
-  await client.checked(root);
   const text = fs.readFileSync(talk, 'utf8');
   client.open(talk, text);
-  await client.checked(root, 0, 2);
+  const published = (since) => client.messages('textDocument/publishDiagnostics', since).some((m) => m.params.uri === uriOf(talk));
+  await client.until(() => published(0), 'the findings of the open document', 60000);
   const since = client.notifications.length;
   const started = Date.now();
   client.change(talk, `${text}＊\n（先の変更）\n`);
   await new Promise((resolve) => setTimeout(resolve, 400));
   client.change(talk, `${text}＊\n（後の変更）\n`);
-  await client.checked(root, since);
-  assert.ok(Date.now() - started > 800, 'the check took long enough to be overtaken');
+  await client.until(() => names(client.diagnosticsOf(talk), 'undefined-variable').includes('後の変更'), 'the later change', 60000);
+  assert.ok(Date.now() - started > 1000, 'the check took long enough to be overtaken');
   assert.ok(!publishedNames(client, since).includes('先の変更'));
-  assert.ok(names(client.diagnosticsOf(talk), 'undefined-variable').includes('後の変更'));
   await client.stop();
 });
 
