@@ -107,6 +107,14 @@ function startServer(workerFile) {
         connection.client.register(DidChangeWatchedFilesNotification.type, { watchers: [{ globPattern: '**/*' }] });
       }
       for (const folder of folderPaths(params)) checks.discover(folder);
+      if (capabilities.workspace?.workspaceFolders) {
+        connection.workspace.onDidChangeWorkspaceFolders((event) => {
+          for (const folder of event.added) {
+            const folderPath = pathOfUri(folder.uri);
+            if (folderPath) checks.discover(folderPath);
+          }
+        });
+      }
     });
     return {
       capabilities: {
@@ -149,12 +157,6 @@ function startServer(workerFile) {
     for (const change of changes) {
       const filePath = pathOfUri(change.uri);
       if (filePath) checks.diskChanged(filePath, change.type === FileChangeType.Created && isFolder(filePath));
-    }
-  });
-  connection.onNotification('workspace/didChangeWorkspaceFolders', ({ event }) => {
-    for (const folder of event.added) {
-      const folderPath = pathOfUri(folder.uri);
-      if (folderPath) checks.discover(folderPath);
     }
   });
 

@@ -93,6 +93,17 @@ test('document symbols: the file\'s talks and word groups with their sections', 
   await client.stop();
 });
 
+test('document symbols for a client without their hierarchy: symbols with locations', async (t) => {
+  const client = await serve(t, { locale: 'en' });
+  const file = path.join(master, VARS);
+  client.open(file, fs.readFileSync(file, 'utf8'));
+  await client.checked(root, 0, 2);
+  const symbols = await client.request('textDocument/documentSymbol', { textDocument: { uri: uriOf(file) } });
+  const shown = symbols.map((s) => [s.name, s.kind, s.location.uri, s.location.range.start.line, s.location.range.end.line]);
+  assert.deepEqual(shown, [['OnFirstBoot', 12, uriOf(file), 0, 2], ['挨拶', 12, uriOf(file), 3, 5], ['挨拶', 12, uriOf(file), 6, 8]]);
+  await client.stop();
+});
+
 test('workspace symbols: the ghost\'s talks, word groups and variables', async (t) => {
   const client = await serve(t, { locale: 'en' });
   const cases = [
