@@ -171,7 +171,8 @@ class GhostChecks {
   }
 
   // Publishes a result's diagnostics (none for null), and clears them for
-  // the files of the previous result that have none now.
+  // the files of the previous result that have none now, unless another
+  // check has taken the file and published its own.
   publishResult(key, result) {
     const previous = this.results.get(key);
     for (const [filePath, owner] of this.owners) {
@@ -195,7 +196,8 @@ class GhostChecks {
       this.results.delete(key);
     }
     for (const filePath of previous ? previous.published : []) {
-      if (!published.has(filePath)) this.hooks.publish(filePath, []);
+      const owner = this.results.get(this.owners.get(filePath));
+      if (!published.has(filePath) && !(owner && owner.published.has(filePath))) this.hooks.publish(filePath, []);
     }
   }
 

@@ -131,3 +131,20 @@ test('watched files: a dictionary made, changed and removed on disk is checked a
   }
   await client.stop();
 });
+
+test('a new dictionary open before it is on disk is checked alone, then with its ghost', async (t) => {
+  const root = path.join(copyFixtures('names'), 'names');
+  const added = path.join(root, 'ghost', 'master', 'dic_new.txt');
+  const client = await startServer(t, root);
+  await client.checked(root);
+  const text = '＊\n（晴れ具合）と（新しい名前）\n';
+  client.open(added, text);
+  await client.checked(added);
+  assert.deepEqual(names(client.diagnosticsOf(added), 'undefined-variable'), ['晴れ具合', '新しい名前']);
+  fs.writeFileSync(added, text);
+  const since = client.notifications.length;
+  client.notify('workspace/didChangeWatchedFiles', { changes: [{ uri: uriOf(added), type: 1 }] });
+  await client.checked(root, since);
+  assert.deepEqual(names(client.diagnosticsOf(added), 'undefined-variable'), ['晴れ具合', '新しい名前']);
+  await client.stop();
+});
