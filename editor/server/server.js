@@ -38,8 +38,23 @@ function firstLine(text) {
   return text.split('\n').find((line) => line.trim() !== '') || '';
 }
 
+const USAGE = 'usage: node dicheck-lsp.js --stdio | --node-ipc | --socket=PORT | --pipe=NAME\n';
+
+// The connection over the transport on the command line, or null after
+// saying how to give one.
+function connectionOrUsage() {
+  try {
+    return createConnection();
+  } catch {
+    process.stderr.write(USAGE);
+    process.exitCode = 2;
+    return null;
+  }
+}
+
 function startServer(workerFile) {
-  const connection = createConnection();
+  const connection = connectionOrUsage();
+  if (!connection) return;
   const documents = new TextDocuments(TextDocument);
   const openUris = new Map();
   const openedVersions = new Map();

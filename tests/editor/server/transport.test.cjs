@@ -1,9 +1,9 @@
-// The transports clients start the server with: VS Code's --node-ipc, and
-// workspace folders a client adds later.
+// The transports clients start the server with: VS Code's --node-ipc, none
+// (a usage message), and workspace folders a client adds later.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { fork } = require('node:child_process');
+const { fork, spawnSync } = require('node:child_process');
 const path = require('node:path');
 const { SERVER, copyFixtures, fixture, startServer, uriOf } = require('./support.cjs');
 
@@ -44,4 +44,12 @@ test('a workspace folder added later has its ghosts checked', async (t) => {
   await client.checked(cp932);
   assert.equal(client.diagnosticsOf(path.join(cp932, 'ghost', 'master', 'dic_cp932.txt')).length, 2);
   await client.stop();
+});
+
+test('without a transport the server says how to give one', () => {
+  for (const args of [[], ['--bogus'], ['stdio']]) {
+    const run = spawnSync(process.execPath, [SERVER, ...args], { input: '', timeout: 20000 });
+    assert.equal(run.status, 2, args.join(' '));
+    assert.match(run.stderr.toString(), /^usage: node dicheck-lsp\.js --stdio/);
+  }
 });
