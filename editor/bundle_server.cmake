@@ -3,10 +3,12 @@
 # links laid out as the source tree, whose paths are the same in every build
 # tree: the same inputs always give the same bytes.
 #
+# The file begins with the licences of all it holds.
+#
 # cmake -DPROJECT_DIR=... -DMODULE=dicheck-web.js -DESBUILD=esbuild
-#       -DSTAGE=<folder> -DOUTPUT=dicheck-lsp.js -P bundle_server.cmake
+#       -DVERSION=1.0.0 -DSTAGE=<folder> -DOUTPUT=dicheck-lsp.js -P bundle_server.cmake
 
-foreach(required PROJECT_DIR MODULE ESBUILD STAGE OUTPUT)
+foreach(required PROJECT_DIR MODULE ESBUILD VERSION STAGE OUTPUT)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "bundle_server.cmake needs -D${required}=...")
   endif()
@@ -31,4 +33,23 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "esbuild failed")
 endif()
+
+file(READ ${PROJECT_DIR}/LICENSE own_licence)
+file(READ ${PROJECT_DIR}/packaging/notices/lua.txt lua_notice)
+file(READ ${PROJECT_DIR}/packaging/notices/argparse.txt argparse_notice)
+# The packages of vscode-languageserver all have this one licence.
+file(READ ${PROJECT_DIR}/editor/node_modules/vscode-languageserver/License.txt packages_licence)
+set(banner "/* dicheck-lsp.js ${VERSION}: the language server of dicheck, the checker of SATORI dictionaries.
+Run it with Node 20 or later: node dicheck-lsp.js --stdio (or --node-ipc, --socket=PORT, --pipe=NAME).
+
+${own_licence}
+${lua_notice}
+${argparse_notice}
+dicheck-lsp.js bundles the npm packages vscode-languageserver, vscode-languageserver-protocol,
+vscode-languageserver-types, vscode-jsonrpc and vscode-languageserver-textdocument under this licence:
+
+${packages_licence}*/
+")
+file(READ ${OUTPUT}.tmp bundle)
+file(WRITE ${OUTPUT}.tmp "${banner}${bundle}")
 file(RENAME ${OUTPUT}.tmp ${OUTPUT})
