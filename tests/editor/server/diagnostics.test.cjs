@@ -72,18 +72,23 @@ for (const { ghost, findings } of CASES) {
 test('messages are the page\'s words in the client\'s language', async (t) => {
   const root = fixture('names');
   const file = path.join(root, 'ghost', 'master', 'dic_talk.txt');
+  const undefinedJa = '変数「晴れ具合」を使っていますが、どこでも値を入れていません（OnBoot の 1 行目）。';
+  const undefinedEn = 'The variable "晴れ具合" is used but never set (line 1 of OnBoot, counted from its head line).';
+  const jumpJa = '「＞行方不明」で飛ぶ先のトークがありません。「＊行方不明」はどのファイルにもありません（OnBoot の 5 行目）。';
+  const jumpEn = 'The jump "＞行方不明" goes to a talk that does not exist: no file has "＊行方不明" (line 5 of OnBoot, counted from its head line).';
   const words = [
-    ['ja', '変数「晴れ具合」を使っていますが、どこでも値を入れていません（OnBoot の 1 行目）。'],
-    ['ja-JP', '変数「晴れ具合」を使っていますが、どこでも値を入れていません（OnBoot の 1 行目）。'],
-    ['en-US', 'The variable "晴れ具合" is used but never set (line 1 of OnBoot, counted from its head line).'],
-    ['de', 'The variable "晴れ具合" is used but never set (line 1 of OnBoot, counted from its head line).'],
+    ['ja', undefinedJa, jumpJa],
+    ['ja-JP', undefinedJa, jumpJa],
+    ['en-US', undefinedEn, jumpEn],
+    ['de', undefinedEn, jumpEn],
   ];
-  for (const [locale, message] of words) {
+  for (const [locale, undefinedVariable, undefinedTalk] of words) {
     await t.test(locale, async (t) => {
       const client = await startServer(t, root, { locale });
       await client.checked(root);
-      const diagnostic = client.diagnosticsOf(file).find((d) => d.code === 'undefined-variable');
-      assert.equal(diagnostic.message, message);
+      const message = (code) => client.diagnosticsOf(file).find((d) => d.code === code).message;
+      assert.equal(message('undefined-variable'), undefinedVariable);
+      assert.equal(message('undefined-talk'), undefinedTalk);
       await client.stop();
     });
   }
