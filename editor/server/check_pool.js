@@ -72,8 +72,9 @@ class CheckPool {
     if (this.ready === worker) this.ready = null;
     if (task && task.worker === worker) task.resolve(result);
     this.dispatch();
-    // The next worker starts once no check needs the memory any more.
-    if (!this.ready && this.busy.size === 0) this.ready = this.startWorker();
+    // The next worker starts once no check needs the memory any more; not
+    // for a waiting worker that ended by itself, which would end again.
+    if (task && !this.ready && this.busy.size === 0) this.ready = this.startWorker();
   }
 
   cancel(task) {
