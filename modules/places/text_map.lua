@@ -183,15 +183,30 @@ end
 
 -- The place of the character at `position` of the prepared text, as the
 -- place of a syntax error: nothing wide at a line's end or the text's end.
+-- A position inside a character (a matcher may stop after its first byte)
+-- places the whole character.
 function TextMap:character(position)
+  local text = self.text
   local source = self:source(position, false)
-  local line, start = self:lineAndColumn(source)
-  local byte = self.text:byte(source)
-  local width = 0
-  if byte and byte ~= 10 then
-    width = (byte >= 0xF0 and byte <= 0xF4) and 2 or 1
+  local first = source
+  while first > source - 3 and (text:byte(first) or 0) >= 0x80 and text:byte(first) <= 0xBF
+      and (text:byte(first - 1) or 10) >= 0x80 do
+    first = first - 1
   end
-  return line, start, start + width
+  if first < source and (text:byte(first) or 0) < 0xC0 then
+    first = source
+  end
+  local line, start = self:lineAndColumn(first)
+  local byte = text:byte(first)
+  if not byte or byte == 10 then
+    return line, start, start
+  end
+  local lineEnd = (self.lineStarts[line + 2] or #text + 1) - 1
+  local stop = first + 1
+  while stop < lineEnd and stop < first + 4 and text:byte(stop) >= 0x80 and text:byte(stop) <= 0xBF do
+    stop = stop + 1
+  end
+  return line, start, start + self:units(first, stop - 1)
 end
 
 -- The line of a position of the prepared text.

@@ -130,6 +130,11 @@ test('places in the file as written', async (t) => {
       places: [[undefined, 'syntax-error', [1, 2, 3]], [undefined, 'paren-not-closed', [2, 0, 0]]],
     },
     {
+      name: 'a syntax error inside a character, which is placed whole',
+      files: { 'dic.txt': '＊お別れ\t𠮷ｶﾞ＝ｶ\n' },
+      places: [[undefined, 'syntax-error', [0, 10, 11]]],
+    },
+    {
       name: 'a jump and an unused set',
       files: { 'dic.txt': '＊t\n＞どこ\tcond\n（set、v、1）\n' },
       places: [['どこ', 'undefined-talk', [1, 1, 3]], ['v', 'unused-variable', [2, 5, 6]]],
