@@ -105,6 +105,16 @@ test('hostile file names are names: their diagnostics are at their URIs and noth
   await client.stop();
 });
 
+// dicheck-ghost refuses such a ghost, since it reads names line by line.
+test('a line break in a dictionary\'s name is a name too', async (t) => {
+  const root = makeGhost({ 'dic_a\nb.txt': '＊\n（未定義）\n' });
+  const client = await startServer(t, root);
+  await client.checked(root);
+  const [diagnostic] = client.diagnosticsOf(path.join(root, 'ghost', 'master', 'dic_a\nb.txt'));
+  assert.equal(diagnostic.data.reportLine, 'undefined variable:\t未定義\tat\tdic_a\nb.txt\tランダムトーク\t1行目');
+  await client.stop();
+});
+
 test('a 50 MB file is checked while the server goes on answering', async (t) => {
   const root = makeGhost({ 'dic_small.txt': '＊\n（小さい）\n' });
   const huge = path.join(root, 'ghost', 'master', 'dic_huge.txt');
