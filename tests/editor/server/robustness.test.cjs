@@ -121,9 +121,8 @@ test('a 50 MB file is checked while the server goes on answering', async (t) => 
   const line = 'a'.repeat(50 << 20);
   fs.writeFileSync(huge, `＊\n${line}（未定義）\n`);
   const client = await startServer(t, root);
-  const asked = Date.now();
   assert.deepEqual(await client.request('workspace/symbol', { query: 'x' }), []);
-  assert.ok(Date.now() - asked < 2000, 'an answer during the check');
+  assert.deepEqual(client.diagnosticsOf(huge), [], 'an answer before the check ended');
   await client.until(() => client.diagnosticsOf(huge).length === 1, 'the huge file\'s diagnostic', 240000);
   assert.deepEqual(client.diagnosticsOf(huge)[0].range, { start: { line: 1, character: line.length + 1 }, end: { line: 1, character: line.length + 4 } });
   await client.stop();
