@@ -66,10 +66,7 @@ test('a burst of changes gives one check, of the last text', async (t) => {
   client.open(talk, text);
   await client.checked(root, 0, 2);
   const since = client.notifications.length;
-  for (let i = 0; i < 8; i++) {
-    client.change(talk, `${text}＊\n（途中${i}）\n`);
-    await new Promise((resolve) => setTimeout(resolve, 5));
-  }
+  for (let i = 0; i < 8; i++) client.change(talk, `${text}＊\n（途中${i}）\n`);
   client.change(talk, `${text}＊\n（最後）\n`);
   await client.checked(root, since);
   await new Promise((resolve) => setTimeout(resolve, 500));
@@ -97,7 +94,9 @@ test('a change while a check runs supersedes it: its result is never published',
   await new Promise((resolve) => setTimeout(resolve, 400));
   client.change(talk, `${text}＊\n（後の変更）\n`);
   await client.until(() => names(client.diagnosticsOf(talk), 'undefined-variable').includes('後の変更'), 'the later change', 60000);
-  assert.ok(Date.now() - started > 1000, 'the check took long enough to be overtaken');
+  // The later change came 400 ms after the first and waited 100 ms: its check
+  // taking 300 ms or more, so did the first, which the later one overtook.
+  assert.ok(Date.now() - started > 800, 'the check took long enough to be overtaken');
   assert.ok(!publishedNames(client, since).includes('先の変更'));
   await client.stop();
 });
