@@ -8,7 +8,6 @@ const createDicheck = require('../../web/dicheck-web.js');
 const { runChecker } = require('../../web/checker_run.js');
 const { listGhostFiles } = require('./ghost_listing.js');
 const { readRegularFile } = require('./disk.js');
-const { countWords } = require('./word_count.js');
 const { joinRelative, normalPath } = require('./paths.js');
 
 // Where the files lie inside the checker's own file system; the names it
@@ -60,10 +59,6 @@ async function runCheck({ target, openFiles }, post) {
   post(findings, !findings.places);
   if (!findings.places) return;
   const names = await run('names', true);
-  if (names.places) {
-    const bytesOf = new Map(inputs.map((input) => [input.path, input.bytes]));
-    for (const file of names.places.files) countWords(bytesOf.get(file.file), file.sections);
-  }
   post(names, true);
 }
 

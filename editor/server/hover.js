@@ -17,7 +17,8 @@ function describe(index, name, language) {
   const lines = [];
   if (talks.length > 0) lines.push(say(language, 'hoverTalk', { name, sections: talks.length }));
   if (groups.length > 0 || additions > 0) {
-    const words = groups.reduce((sum, group) => sum + group.words, 0) + additions;
+    // A word group's body lines, as the checker counts them, are its words.
+    const words = groups.reduce((sum, group) => sum + group.items, 0) + additions;
     lines.push(say(language, 'hoverWordGroup', { name, words }));
   }
   // A reference to a talk or word group reads like a variable; it is one
