@@ -2,10 +2,12 @@
 // into its memory under `master`, which becomes the current folder, then
 // main (the report) or an entry point that writes the places document, with
 // the command line `args`. Used by the page's worker and by the editor's
-// server; an instance serves one run, so no state outlives it.
+// server. A fresh instance per check leaves no state behind; the runs of one
+// check may share one.
 //
 // runChecker(createDicheck, { master, files: [{ path, bytes }], args, places, moduleOptions })
 //   -> Promise<{ status, stdout, stderr, crash, places }>
+// (openChecker, below, makes an instance ahead for several runs.)
 //   places: false for main; true for the whole places document (the report's
 //   places, and every file's sections and names); 'findings' for the
 //   report's places alone, which take a fraction of the time.
@@ -60,22 +62,14 @@
     return error && error.name === 'ExitStatus' && Number.isInteger(error.status) ? error.status : null;
   }
 
-  async function runChecker(createDicheck, { master, files, args, places = false, moduleOptions = {} }) {
-    const stdout = new ByteSink();
-    const stderr = new ByteSink();
+  // Writes the files into the instance and runs main or an entry point on
+  // them: the run's result, as runChecker gives it.
+  function runOn(module, sinks, { master, files, args, places = false }) {
+    sinks.stdout = new ByteSink();
+    sinks.stderr = new ByteSink();
     let status;
     let crash = null;
     try {
-      const module = await createDicheck(Object.assign({
-        print() {},
-        printErr() {},
-        // The end of a run leaves the instance, never the process.
-        quit(code, toThrow) {
-          throw toThrow;
-        },
-        stdout: (byte) => stdout.push(byte),
-        stderr: (byte) => stderr.push(byte),
-      }, moduleOptions));
       module.FS.mkdirTree(master);
       for (const file of files) {
         const path = master + '/' + file.path;
@@ -95,7 +89,7 @@
       status = -1;
       crash = String(error && error.message || error);
     }
-    const out = stdout.take();
+    const out = sinks.stdout.take();
     let document = null;
     if (places && status === 0) {
       try {
@@ -105,9 +99,54 @@
         status = -1;
       }
     }
-    return { status, stdout: out, stderr: stderr.take(), crash, places: document };
+    return { status, stdout: out, stderr: sinks.stderr.take(), crash, places: document };
+  }
+
+  function newInstance(createDicheck, moduleOptions, sinks) {
+    return createDicheck(Object.assign({
+      print() {},
+      printErr() {},
+      // The end of a run leaves the instance, never the process.
+      quit(code, toThrow) {
+        throw toThrow;
+      },
+      stdout: (byte) => sinks.stdout.push(byte),
+      stderr: (byte) => sinks.stderr.push(byte),
+    }, moduleOptions));
+  }
+
+  async function runChecker(createDicheck, { moduleOptions = {}, ...options }) {
+    const sinks = { stdout: new ByteSink(), stderr: new ByteSink() };
+    let module;
+    try {
+      module = await newInstance(createDicheck, moduleOptions, sinks);
+    } catch (error) {
+      return { status: -1, stdout: new Uint8Array(0), stderr: sinks.stderr.take(), crash: String(error && error.message || error), places: null };
+    }
+    return runOn(module, sinks, options);
+  }
+
+  // An instance made ahead of its runs, for a check that runs the entry
+  // points one after the other: a run of an entry point that ends with
+  // status 0 leaves the instance as it found it (the interpreter of each run
+  // is its own), while main, or a run that does not end with 0, ends it.
+  //   openChecker(createDicheck, moduleOptions) -> Promise<{ run(options) }>
+  //   run takes runChecker's options but moduleOptions, gives its result.
+  async function openChecker(createDicheck, moduleOptions = {}) {
+    const sinks = { stdout: new ByteSink(), stderr: new ByteSink() };
+    const module = await newInstance(createDicheck, moduleOptions, sinks);
+    let usable = true;
+    return {
+      run(options) {
+        if (!usable) throw new Error('the checker\'s instance has ended');
+        const result = runOn(module, sinks, options);
+        usable = Boolean(options.places) && result.status === 0;
+        return result;
+      },
+    };
   }
 
   root.runChecker = runChecker;
-  if (typeof module === 'object' && module.exports) module.exports = { runChecker };
+  root.openChecker = openChecker;
+  if (typeof module === 'object' && module.exports) module.exports = { runChecker, openChecker };
 })(typeof self !== 'undefined' ? self : globalThis);

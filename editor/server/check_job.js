@@ -5,7 +5,7 @@
 'use strict';
 const path = require('node:path');
 const createDicheck = require('../../web/dicheck-web.js');
-const { runChecker } = require('../../web/checker_run.js');
+const { openChecker } = require('../../web/checker_run.js');
 const { listGhostFiles } = require('./ghost_listing.js');
 const { readRegularFile } = require('./disk.js');
 const { joinRelative, normalPath } = require('./paths.js');
@@ -25,12 +25,14 @@ function chooseFiles(target) {
 // job: { target: { kind: 'ghost', root } | { kind: 'alone', path },
 //        openFiles: { [path]: bytes } }, the open documents' bytes standing
 //        for their files.
+// checker: the instance of the checker the check runs on, from
+//        prepareChecker(), made while the worker waited.
 // post(result, final) gets first the findings (the report's places), soon,
 // then, where they ran, the names (the whole places document): results
 // { phase: 'findings' | 'names', folder, files, status, stderr, crash,
 // places }, or { phase: 'findings', folder, files: [], error } when there is
 // nothing to check.
-async function runCheck({ target, openFiles }, post) {
+async function runCheck({ target, openFiles }, post, checker) {
   const choice = chooseFiles(target);
   if (choice.error) {
     post({ phase: 'findings', folder: choice.folder, files: [], error: choice.error }, true);
@@ -43,8 +45,9 @@ async function runCheck({ target, openFiles }, post) {
     const bytes = openFiles[filePath] || readRegularFile(filePath);
     if (bytes) inputs.push({ path: file, bytes });
   }
+  const instance = await checker;
   const run = async (phase, places) => {
-    const done = await runChecker(createDicheck, { master: CHECK_FOLDER, files: inputs, args: choice.args, places });
+    const done = instance.run({ master: CHECK_FOLDER, files: inputs, args: choice.args, places });
     return {
       phase,
       folder: choice.folder,
@@ -62,4 +65,9 @@ async function runCheck({ target, openFiles }, post) {
   post(names, true);
 }
 
-module.exports = { runCheck };
+// An instance of the checker for one check, both of its runs on it.
+function prepareChecker() {
+  return openChecker(createDicheck);
+}
+
+module.exports = { runCheck, prepareChecker };

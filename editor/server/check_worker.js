@@ -2,12 +2,16 @@
 // the thread that answers the client, so that a long check holds up nothing.
 'use strict';
 const { parentPort } = require('node:worker_threads');
-const { runCheck } = require('./check_job.js');
+const { runCheck, prepareChecker } = require('./check_job.js');
 
 function serveChecks() {
+  // The checker's instance is made while the worker waits for its check; a
+  // failure to make it is that check's to report.
+  const checker = prepareChecker();
+  checker.catch(() => {});
   parentPort.on('message', (job) => {
     const post = (result, final) => parentPort.postMessage({ result, final });
-    runCheck(job, post).catch((error) => post({ files: [], crash: String((error && error.stack) || error) }, true));
+    runCheck(job, post, checker).catch((error) => post({ files: [], crash: String((error && error.stack) || error) }, true));
   });
 }
 

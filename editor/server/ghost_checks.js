@@ -11,7 +11,7 @@ const { ghostRootOf, ghostsOfFolder, isGhostRoot, masterOf } = require('./ghosts
 const { joinRelative, normalPath, relativeInside } = require('./paths.js');
 
 // Typing comes in bursts; a change on disk often comes with others.
-const DOCUMENT_DELAY = 100;
+const DOCUMENT_DELAY = 50;
 const DISK_DELAY = 100;
 
 const ghostKey = (root) => 'ghost:' + root;

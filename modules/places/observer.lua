@@ -94,6 +94,9 @@ local function newObserver(names)
     end
     out[#out + 1] = "]}\n"
     io.stdout:write(table.concat(out))
+    -- All of it reaches the caller before the run returns, whatever the
+    -- buffering of the output.
+    io.stdout:flush()
   end
 
   return observer
