@@ -11,7 +11,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { runChecker } = require('../../../web/checker_run.js');
+const { runChecker, openChecker } = require('../../../web/checker_run.js');
 
 const createDicheck = require(process.env.DICHECK_WEB_MODULE);
 const corpus = process.env.DICHECK_CORPUS;
@@ -48,9 +48,13 @@ async function check(files, args) {
   const report = await runChecker(createDicheck, { master, files: copy(), args });
   const places = await runChecker(createDicheck, { master, files: copy(), args, places: true });
   assert.strictEqual(places.status, 0, utf8.decode(places.stderr) + (places.crash || ''));
-  // The findings alone are the report's part of the whole document.
+  // The findings alone are the report's part of the whole document; both
+  // runs on one instance give what fresh instances give.
   const findings = await runChecker(createDicheck, { master, files: copy(), args, places: 'findings' });
   assert.deepStrictEqual(findings.places, { report: places.places.report, files: [] });
+  const shared = await openChecker(createDicheck);
+  assert.deepStrictEqual(shared.run({ master, files: copy(), args, places: 'findings' }).places, findings.places);
+  assert.deepStrictEqual(shared.run({ master, files: copy(), args, places: true }).places, places.places);
   return { report: utf8.decode(report.stdout), places: places.places };
 }
 
