@@ -146,7 +146,26 @@
     };
   }
 
+  // The UTF-8 of `bytes` read as CP932 exactly as the checker reads a file,
+  // through an instance of its module that never runs main; null when they
+  // are no valid CP932.
+  function decodeCp932(module, bytes) {
+    const input = module._malloc(bytes.length + 1);
+    const room = 3 * bytes.length + 1;
+    const output = module._malloc(room);
+    try {
+      if (!input || !output) return null;
+      module.HEAPU8.set(bytes, input);
+      const length = module._dicheck_decode_cp932(input, bytes.length, output, room);
+      return length < 0 ? null : module.HEAPU8.slice(output, output + length);
+    } finally {
+      module._free(input);
+      module._free(output);
+    }
+  }
+
   root.runChecker = runChecker;
   root.openChecker = openChecker;
-  if (typeof module === 'object' && module.exports) module.exports = { runChecker, openChecker };
+  root.decodeCp932 = decodeCp932;
+  if (typeof module === 'object' && module.exports) module.exports = { runChecker, openChecker, decodeCp932 };
 })(typeof self !== 'undefined' ? self : globalThis);

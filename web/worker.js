@@ -87,21 +87,9 @@ async function check({ ghostName, args, files }) {
 // The decoding module lives as long as the worker: it never runs main.
 let decoder = null;
 
-async function decodeCp932(bytes) {
+async function utf8OfCp932(bytes) {
   decoder = decoder || withInstance((moduleOptions) => createDicheck(Object.assign({ print() {}, printErr() {} }, moduleOptions)));
-  const module = await decoder;
-  const input = module._malloc(bytes.length + 1);
-  const room = 3 * bytes.length + 1;
-  const output = module._malloc(room);
-  try {
-    if (!input || !output) return null;
-    module.HEAPU8.set(bytes, input);
-    const length = module._dicheck_decode_cp932(input, bytes.length, output, room);
-    return length < 0 ? null : module.HEAPU8.slice(output, output + length);
-  } finally {
-    module._free(input);
-    module._free(output);
-  }
+  return decodeCp932(await decoder, bytes);
 }
 
 // The file as its author wrote it: CP932 when all of it is valid CP932, as
@@ -109,7 +97,7 @@ async function decodeCp932(bytes) {
 async function decodedText(path) {
   if (!decodedTexts.has(path)) {
     const bytes = lastFiles.get(path);
-    const cp932 = await decodeCp932(bytes);
+    const cp932 = await utf8OfCp932(bytes);
     const decoder = new TextDecoder('utf-8');
     decodedTexts.set(path, cp932
       ? { encoding: 'cp932', text: decoder.decode(cp932) }

@@ -3,6 +3,8 @@
 // back as exactly that text.
 'use strict';
 
+const { decodeCp932 } = require('../../web/checker_run.js');
+
 const SINGLE_BYTES = 0x100;
 const isLeadByte = (byte) => (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
 const isTrailByte = (byte) => byte >= 0x40 && byte <= 0xfc && byte !== 0x7f;
@@ -12,18 +14,8 @@ function createCp932Codec(module) {
 
   // The text of `bytes` read as CP932, or null when they are no valid CP932.
   function decode(bytes) {
-    const input = module._malloc(bytes.length + 1);
-    const room = 3 * bytes.length + 1;
-    const output = module._malloc(room);
-    try {
-      if (!input || !output) return null;
-      module.HEAPU8.set(bytes, input);
-      const length = module._dicheck_decode_cp932(input, bytes.length, output, room);
-      return length < 0 ? null : Buffer.from(module.HEAPU8.subarray(output, output + length)).toString('utf8');
-    } finally {
-      module._free(input);
-      module._free(output);
-    }
+    const utf8 = decodeCp932(module, bytes);
+    return utf8 === null ? null : Buffer.from(utf8.buffer, utf8.byteOffset, utf8.length).toString('utf8');
   }
 
   // Every character CP932 has, to the first byte sequence that reads as it.

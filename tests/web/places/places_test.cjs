@@ -11,7 +11,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { runChecker, openChecker } = require('../../../web/checker_run.js');
+const { runChecker, openChecker, decodeCp932 } = require('../../../web/checker_run.js');
 
 const createDicheck = require(process.env.DICHECK_WEB_MODULE);
 const corpus = process.env.DICHECK_CORPUS;
@@ -27,13 +27,8 @@ function bytesOf(text) {
 // The text of a file as its author sees it: CP932 when all of it is, by the
 // checker's own table, else UTF-8; split into lines at CR LF, CR and LF.
 async function linesAsWritten(bytes) {
-  const module = await createDicheck({ print() {}, printErr() {} });
-  const input = module._malloc(bytes.length + 1);
-  const room = 3 * bytes.length + 1;
-  const output = module._malloc(room);
-  module.HEAPU8.set(bytes, input);
-  const length = module._dicheck_decode_cp932(input, bytes.length, output, room);
-  let text = length < 0 ? utf8.decode(bytes) : utf8.decode(module.HEAPU8.slice(output, output + length));
+  const cp932 = decodeCp932(await createDicheck({ print() {}, printErr() {} }), bytes);
+  let text = utf8.decode(cp932 || bytes);
   if (text.startsWith('\ufeff')) text = text.slice(1);
   return text.split(/\r\n|\r|\n/);
 }
