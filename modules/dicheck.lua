@@ -399,7 +399,7 @@ local standing = setmetatable({}, {
 -- parentheses, or nil when the list is no such call. The call is split at
 -- the delimiter that follows the command, and only there; each argument is
 -- a list of element records, with `text` the argument's text when it holds
--- no reference (and `at` its position, where the elements have theirs).
+-- no reference.
 local function callOf(list)
   local head = list[1]
   local first = head and head.name
@@ -418,10 +418,9 @@ local function callOf(list)
       local stop = text:find(delimiter, from, true)
       local piece = text:sub(from, stop and stop - 1)
       if piece ~= "" then
-        argument[#argument + 1] = { name = piece }
+        argument[#argument + 1] = { name = piece, at = position and position + from - 1 }
         if argument.text then
           argument.text = argument.text .. piece
-          argument.at = argument.at or position and position + from - 1
         end
       end
       if not stop then
@@ -535,14 +534,17 @@ local function interpret(data, global)
     end
   end
 
-  -- A variable's name, defined (`write`) or read: entered in this pass's
-  -- result and, in the second pass, reported when it has no counterpart
-  -- anywhere. A name with an entry has passed `standing` already.
-  -- `position`: where it stands, and `length` the bytes it takes there when
-  -- that is not the name itself.
+  -- A variable's name, defined (`write` true) or read: entered in this
+  -- pass's result and, in the second pass, reported when it has no
+  -- counterpart anywhere. A name with an entry has passed `standing` already.
+  -- A read is `false` when it is a reference, which may be one of SATORI's
+  -- calls, and nil otherwise. `list`: the element list whose first element
+  -- begins where the name stands (positions are there, and asked for, only
+  -- with an observer); `length`: the bytes the name takes there when that is
+  -- not the name itself.
   local registerCall, registerReads
 
-  local function registerName(name, write, position, length, reference)
+  local function registerName(name, write, list, length)
     local entry = vars[name]
     if not entry then
       local answer = standing[name]
@@ -550,16 +552,17 @@ local function interpret(data, global)
         -- A reference may be one of SATORI's calls, which do their work in
         -- both passes.
         if answer == Call then
-          if reference then
-            registerCall(callOf(reference))
+          if write == false then
+            registerCall(callOf(list))
           end
         elseif not global then
+          local position = occurrence and list[1].at
           if occurrence and (answer or not holdsComma(name)) then
             occurrence(given, name, "satori", false, position)
           end
           -- SATORI's reads of a variable that may be unset need nothing.
           if answer and not write then
-            registerName(answer, false, position and position + ExistenceOffset)
+            registerName(answer, nil, { { at = position and position + ExistenceOffset } })
           end
         end
         return
@@ -574,7 +577,7 @@ local function interpret(data, global)
         entry.read = true
       end
       if occurrence then
-        occurrence(given, name, "variable", write, position, length)
+        occurrence(given, name, "variable", write == true, list[1].at, length)
       end
     else
       -- A definition needs a read somewhere, a read needs a definition. Each
@@ -585,7 +588,7 @@ local function interpret(data, global)
       if not (var and var[counterpart]) then
         local talk = firstTalks[name]
         if not (talk and talk[counterpart]) then
-          report(write and "unused variable:" or "undefined variable:", name, position, length)
+          report(write and "unused variable:" or "undefined variable:", name, observer and list[1].at, length)
         end
       end
     end
@@ -603,9 +606,9 @@ local function interpret(data, global)
         kind, suffix = effect(index, count)
       end
       if kind == "word group" then
-        registerTag(text, "word", argument.at)
+        registerTag(text, "word", argument[1].at)
       elseif kind then
-        registerName(text .. suffix, kind == "definition", argument.at, #text)
+        registerName(text .. suffix, kind == "definition" or nil, argument, #text)
       else
         registerReads(argument)
       end
@@ -626,7 +629,7 @@ local function interpret(data, global)
         local element = #inner == 1 and inner[1]
         local name = element and element.name
         if name then
-          registerName(name, false, observer and element.at, nil, inner)
+          registerName(name, false, inner)
         else
           local head = inner[1]
           local text = head and head.name
@@ -675,7 +678,7 @@ local function interpret(data, global)
       if word then
         tag, line = word.wordtag, 0
         if tag ~= "" then
-          registerTag(tag, "word", word.at)
+          registerTag(tag, "word", observer and word.at)
         end
         registerCondition(word.condition)
       else
@@ -684,8 +687,10 @@ local function interpret(data, global)
         if tag == "" then
           tag = "ランダムトーク"
         else
-          registerTag(tag, "talk", talk.at)
-          sections[tag] = true
+          registerTag(tag, "talk", observer and talk.at)
+          if not global then
+            sections[tag] = true
+          end
         end
         registerCondition(talk.condition)
         for number = 1, #talk do
@@ -694,7 +699,7 @@ local function interpret(data, global)
           local l = record.l
           if not l then
             registerReads(record)
-            if record.jump and (global or occurrence) then
+            if (global or occurrence) and record.jump then
               registerJump(record)
             end
           else
@@ -705,7 +710,7 @@ local function interpret(data, global)
               local element = #l == 1 and l[1]
               local name = element and element.name
               if name then
-                registerName(name, true, observer and element.at)
+                registerName(name, true, l)
               else
                 registerReads(l)
               end
