@@ -3,6 +3,11 @@
 (function (root) {
   'use strict';
 
+  // A text with its {name} marks filled in from `values`, as text; a mark
+  // without a value stays as it is.
+  root.fillMessage = (template, values) =>
+    template.replace(/\{(\w+)\}/g, (whole, name) => (values && name in values ? String(values[name]) : whole));
+
   root.MESSAGES = {
     ja: {
       languageName: '日本語',

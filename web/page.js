@@ -12,8 +12,7 @@
     .toLowerCase().startsWith('ja') ? 'ja' : 'en';
 
   function t(key, values) {
-    const template = MESSAGES[language][key];
-    return template.replace(/\{(\w+)\}/g, (whole, name) => (values && name in values ? String(values[name]) : whole));
+    return fillMessage(MESSAGES[language][key], values);
   }
 
   // What is on screen is kept as message keys and values, so that a change

@@ -3,7 +3,7 @@
 'use strict';
 require('../../web/messages.js');
 
-const PAGE = globalThis.MESSAGES;
+const { MESSAGES: PAGE, fillMessage } = globalThis;
 
 const OWN = {
   ja: {
@@ -39,8 +39,7 @@ function languageOf(locale, env = process.env) {
 
 // The words of `key` with {name} marks filled in from `values`, as text.
 function say(language, key, values) {
-  const template = OWN[language][key] ?? PAGE[language][key];
-  return template.replace(/\{(\w+)\}/g, (whole, name) => (values && name in values ? String(values[name]) : whole));
+  return fillMessage(OWN[language][key] ?? PAGE[language][key], values);
 }
 
 module.exports = { languageOf, say };

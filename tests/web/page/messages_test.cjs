@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const web = process.env.DICHECK_WEB_SOURCES ?? `${__dirname}/../../../web`;
 const { parseReport, FINDING_KINDS } = require(`${web}/report.js`);
 require(`${web}/messages.js`);
-const { MESSAGES } = globalThis;
+const { MESSAGES, fillMessage: fill } = globalThis;
 
 const languages = Object.keys(MESSAGES);
 assert.deepEqual(languages.sort(), ['en', 'ja']);
@@ -24,8 +24,6 @@ const lines = {
 };
 const keyOf = (prefix, kind) => prefix + kind.replace('-', '_');
 assert.deepEqual(Object.keys(lines).sort(), FINDING_KINDS.concat('other').sort(), 'a line for every kind');
-
-const fill = (template, values) => template.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
 
 for (const language of languages) {
   const words = MESSAGES[language];
