@@ -395,21 +395,16 @@ local standing = setmetatable({}, {
   end,
 })
 
--- The arguments of a built-in call, given by the element list inside its
--- parentheses, or nil when the list is no such call. The call is split at
+-- The command and arguments of a built-in call, given by the element list
+-- inside its parentheses, whose first text begins with the command and its
+-- delimiter (its standing is `Call`). The call is split at
 -- the delimiter that follows the command, and only there; each argument is
 -- a list of element records, with `text` the argument's text when it holds
 -- no reference.
 local function callOf(list)
   local head = list[1]
-  local first = head and head.name
-  if not first then
-    return nil
-  end
+  local first = head.name
   local command, delimiter = CallHead:match(first)
-  if not command then
-    return nil
-  end
   local arguments = {}
   local argument = { text = "" }
   -- The text of an element, split at the delimiter, from byte `from` on.
@@ -617,8 +612,7 @@ local function interpret(data, global)
 
   -- Reads of the references among a list of element records, in order; runs
   -- of text are passed over. A reference that holds one run of text names
-  -- its variable (positions are there, and asked for, only with an
-  -- observer); it may also be one of SATORI's calls, whose text holds a
+  -- its variable; it may also be one of SATORI's calls, whose text holds a
   -- comma, which `registerName` looks at only for names that take no part.
   -- Otherwise it is a call when its first text begins like one, or else its
   -- nested references are read.
@@ -626,18 +620,14 @@ local function interpret(data, global)
     for i = 1, #list do
       local inner = list[i].var
       if inner then
-        local element = #inner == 1 and inner[1]
-        local name = element and element.name
-        if name then
-          registerName(name, false, inner)
+        local head = inner[1]
+        local text = head and head.name
+        if text and #inner == 1 then
+          registerName(text, false, inner)
+        elseif text and standing[text] == Call then
+          registerCall(callOf(inner))
         else
-          local head = inner[1]
-          local text = head and head.name
-          if text and standing[text] == Call then
-            registerCall(callOf(inner))
-          else
-            registerReads(inner)
-          end
+          registerReads(inner)
         end
       end
     end
