@@ -1,5 +1,5 @@
-// Reading files that may be anything: only regular files are read, since a
-// pipe or a device named dic*.txt would never end.
+// Files and folders that may be anything: only regular files are read,
+// since a pipe or a device named dic*.txt would never end.
 'use strict';
 const fs = require('node:fs');
 
@@ -12,4 +12,13 @@ function readRegularFile(filePath) {
   }
 }
 
-module.exports = { readRegularFile };
+// Whether the path names a folder (through links) now.
+function isFolder(filePath) {
+  try {
+    return fs.statSync(filePath).isDirectory();
+  } catch {
+    return false;
+  }
+}
+
+module.exports = { readRegularFile, isFolder };

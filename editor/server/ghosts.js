@@ -3,6 +3,7 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
+const { isFolder } = require('./disk.js');
 
 const MASTER = path.join('ghost', 'master');
 // A workspace may be a whole home folder: the search below it stops at
@@ -10,14 +11,6 @@ const MASTER = path.join('ghost', 'master');
 const SEARCH_DEPTH = 5;
 const SEARCH_FOLDERS = 20000;
 const SKIPPED_FOLDERS = new Set(['node_modules']);
-
-function isFolder(folder) {
-  try {
-    return fs.statSync(folder).isDirectory();
-  } catch {
-    return false;
-  }
-}
 
 function isGhostRoot(folder) {
   return isFolder(path.join(folder, MASTER));

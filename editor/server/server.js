@@ -6,7 +6,6 @@ const {
   TextDocuments, TextDocumentSyncKind,
 } = require('vscode-languageserver/node');
 const { TextDocument } = require('vscode-languageserver-textdocument');
-const fs = require('node:fs');
 const { CheckPool } = require('./check_pool.js');
 const { openDocumentBytes } = require('./open_document_bytes.js');
 const { GhostChecks } = require('./ghost_checks.js');
@@ -16,16 +15,9 @@ const { documentSymbols, workspaceSymbols } = require('./symbols.js');
 const { completions } = require('./completion.js');
 const { languageOf, say } = require('./words.js');
 const { joinRelative, pathOfUri, uriOfPath } = require('./paths.js');
+const { isFolder } = require('./disk.js');
 
 const TRIGGERS = ['（', '＞'];
-
-function isFolder(filePath) {
-  try {
-    return fs.statSync(filePath).isDirectory();
-  } catch {
-    return false;
-  }
-}
 
 function folderPaths(params) {
   const uris = params.workspaceFolders
