@@ -1,6 +1,8 @@
 # The product's bundle, in the order the host stores it.
 set(DICHECK_BUNDLE_ENTRIES
   dicheck            ${PROJECT_SOURCE_DIR}/modules/dicheck.lua
+  dicheck.choices    ${PROJECT_SOURCE_DIR}/modules/dicheck/choices.lua
+  dicheck.plugins    ${PROJECT_SOURCE_DIR}/modules/dicheck/plugins.lua
   class.init         ${PROJECT_SOURCE_DIR}/modules/class/init.lua
   conv.iconv         ${PROJECT_SOURCE_DIR}/modules/conv/iconv.lua
   conv.init          ${PROJECT_SOURCE_DIR}/modules/conv/init.lua

@@ -14,6 +14,8 @@ local relabel = require "relabel"
 local conv = require "conv"
 local StringBuffer = require "string_buffer"
 local argparse = require "argparse"
+local choices = require "dicheck.choices"
+local pluginNames = require "dicheck.plugins"
 
 local P, R, S, V, T = lpeg.P, lpeg.R, lpeg.S, lpeg.V, lpeg.T
 local Ct, Cg, Cp = lpeg.Ct, lpeg.Cg, lpeg.Cp
@@ -88,10 +90,12 @@ local ConditionValue = valueGrammar("conditionvalue1", "conditionvalue2",
 local Condition1 = Ct(ConditionValue * (Ct(Cg(ComparisonOperator, "comparison")) * ConditionValue) ^ 0)
 local Condition = Ct(Condition1 * (Ct(Cg(LogicalOperator, "logical")) * Condition1) ^ 0)
 local Declare = P "＄" * Cg(Ct(LValue), "l") * (Tab + Equal) * Cg(Ct(RValue), "r") ^ 0
--- A talk line that begins with "＞" jumps to another talk. Its record is
--- marked `jump`, so that the analysis looks at such lines only.
+-- A talk line that begins with "＞" jumps to another talk, one that begins
+-- with "＿" offers a choice. Such records are marked `jump` or `choice`, so
+-- that the analysis looks at these lines only.
 local JumpMark = "＞"
-local TalkLine = -Head * Cg(#P(JumpMark) * lpeg.Cc(true), "jump") ^ -1 * RValue
+local TalkLine = -Head
+  * (Cg(#P(JumpMark) * lpeg.Cc(true), "jump") + Cg(#P "＿" * lpeg.Cc(true), "choice")) ^ -1 * RValue
 local Talk = Ct(TalkHead * at(Cg(Name ^ 0, "talktag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
   * (Ct(at((Declare + TalkLine) * NL)) + Empty) ^ 0 * SectionStop)
 local Word = -Head * RValue
@@ -168,7 +172,10 @@ local Misc = whole(
   "辞書リロード", "辞書接頭辞", "辞書拡張子", "自動セーブ間隔", "手動セーブ",
   "セーブデータ暗号化", "自動挿入ウェイトタイプ", "自動挿入ウェイトの倍率", "喋り間隔", "喋り間隔誤差",
   "今回は喋らない", "見切れてても喋る", "トーク中のなでられ反応", "なでられ持続秒数", "なでられ反応回数",
-  "なでられ時実行イベント", "自動アンカー", "今回は自動アンカー")
+  "なでられ時実行イベント", "自動アンカー", "今回は自動アンカー", "タイマ変数はセーブしない", "トーク開始時",
+  "トーク終了時", "選択肢開始時", "選択肢終了時", "今回は会話時サーフィス戻し", "会話時サーフィス戻し",
+  "今回は自動改行挿入", "自動改行挿入", "外部から実行可能なイベントの接頭辞", "括弧展開サイズ制限", "れしば送信",
+  "れしばログ一時保存件数", "自動挿入ウエイトの倍率", "自動挿入ウエイトタイプ", "セーブデータ読み込み")
 local Avoid = whole((P "文" + P "単語群") * P "「" * X * P "」の重複回避")
 local BalloonOffset = whole(P "BalloonOffset" * VInt)
 local ResponseHeader = whole(P "返信ヘッダ「" * X * P "」")
@@ -495,7 +502,8 @@ local function addLine(line, kind, filename, name, position, length)
   end
 end
 
-local function interpret(data, global)
+-- `plugins`: the call names that satori_conf.txt registers.
+local function interpret(data, plugins, global)
   local result = { var = {}, talk = {}, section = {} }
   local vars, talks, sections = result.var, result.talk, result.section
   local firstVars, firstTalks, firstSections
@@ -540,6 +548,13 @@ local function interpret(data, global)
   local registerCall, registerReads
 
   local function registerName(name, write, list, length)
+    -- A registered plugin's name, read as a whole, calls the plugin.
+    if write == false and plugins[name] then
+      if occurrence then
+        occurrence(given, name, "satori", false, list[1].at)
+      end
+      return
+    end
     local entry = vars[name]
     if not entry then
       local answer = standing[name]
@@ -658,6 +673,14 @@ local function interpret(data, global)
     end
   end
 
+  -- A choice: in the second pass, reported when no talk has its ID.
+  local function checkChoice(id, position)
+    if id ~= "" and not firstSections[id] and not id:find("φ", 1, true) and id:sub(1, 2) ~= "On"
+      and id:sub(1, 7) ~= "script:" and not id:find("://", 1, true) then
+      report("undefined choice:", id, position)
+    end
+  end
+
   for f = 1, #data do
     local file = data[f]
     given = file.filename
@@ -691,6 +714,9 @@ local function interpret(data, global)
             registerReads(record)
             if (global or occurrence) and record.jump then
               registerJump(record)
+            end
+            if global then
+              choices(record, record.choice, checkChoice)
             end
           else
             -- A declaration without its right side registers nothing.
@@ -735,7 +761,8 @@ local function main(args)
       end
     end
   end
-  interpret(data, interpret(data))
+  local plugins = pluginNames(data)
+  interpret(data, plugins, interpret(data, plugins))
 end
 
 local parser = argparse("dicheck", "Dicheck"):add_help(false)

@@ -22,6 +22,7 @@ local Codes = {
   ["unused variable:"] = "unused-variable",
   ["undefined variable:"] = "undefined-variable",
   ["undefined talk:"] = "undefined-talk",
+  ["undefined choice:"] = "undefined-choice",
 }
 
 local function sectionOf(map, kind, record, name)
