@@ -4,19 +4,22 @@
 //
 // parseReport(text) -> [{ kind, file, line, col, name, tag, row, text }]
 //   kind: "not-found", "syntax", "paren", "unused", "undefined",
-//   "undefined-talk" or "other"; name is the variable, or for
-//   "undefined-talk" the talk a jump goes to; text: the report's own line.
+//   "undefined-talk", "undefined-choice" or "other"; name is the variable,
+//   for "undefined-talk" the talk a jump goes to, for "undefined-choice" the
+//   ID a choice names; text: the report's own line.
 (function (root) {
   'use strict';
 
-  const KINDS = ['not-found', 'syntax', 'paren', 'unused', 'undefined', 'undefined-talk'];
+  const KINDS = ['not-found', 'syntax', 'paren', 'unused', 'undefined', 'undefined-talk', 'undefined-choice'];
 
   const PLACE_KINDS = { 'syntax error:': 'syntax', '"）" expected:': 'paren' };
-  // A jump's line has the fields of a variable's, its target for the name.
+  // A jump's and a choice's lines have the fields of a variable's, with the
+  // talk they name for the name.
   const NAMED_KINDS = {
     'unused variable:': 'unused',
     'undefined variable:': 'undefined',
     'undefined talk:': 'undefined-talk',
+    'undefined choice:': 'undefined-choice',
   };
 
   function parsePlace(kind, fields, text) {

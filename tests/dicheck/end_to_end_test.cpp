@@ -86,6 +86,10 @@ std::string undefined_talk(const std::string &target, const std::string &file, c
   return report({{"undefined talk:", target, "at", file, tag, std::to_string(line) + "行目"}});
 }
 
+std::string undefined_choice(const std::string &id, const std::string &file, const std::string &tag, int line) {
+  return report({{"undefined choice:", id, "at", file, tag, std::to_string(line) + "行目"}});
+}
+
 std::string not_found(const std::string &file) { return report({{"not found:", file}}); }
 
 class RunFolder {
@@ -446,6 +450,79 @@ const std::vector<Case> kSatoriCommandCases = {
               undefined("未定義", "a.txt", "t", 1) + undefined_talk("無い話", "a.txt", "t", 1))
 };
 ON_EVERY_PROGRAM(SatoriCommands, kSatoriCommandCases);
+
+// ---------------------------------------------------------------------------
+// Choices: the ID of "＿label<TAB>ID" and of "\q[label,ID]" names a talk
+
+const std::vector<Case> kChoiceCases = {
+  syntax_case("BareChoice", "＊t\n＿いい\n＿ある\n＊ある\n", undefined_choice("いい", "a.txt", "t", 1)),
+  syntax_case("ChoiceAfterTab", "＊t\n＿もどる\tユーザ設定\n", undefined_choice("ユーザ設定", "a.txt", "t", 1)),
+  syntax_case("ChoiceAfterRunOfTabs", "＊t\n＿もどる\t【タブ】\t設定\n＿次【タブ】先\n",
+              undefined_choice("設定", "a.txt", "t", 1) + undefined_choice("先", "a.txt", "t", 2)),
+  // "＿a,b" is "\q[a,b,a,b]" and "＿x,y<TAB>z" is "\q[x,y,z]": the second field.
+  syntax_case("ChoiceTakesSecondField", "＊t\n＿a,b\n＿x,y\tz\n＊a\n＊z\n",
+              undefined_choice("b", "a.txt", "t", 1) + undefined_choice("y", "a.txt", "t", 2)),
+  syntax_case("ChoiceCommands",
+              "＊t\n\\q[さん付けで,ユーザ名さん付け]ね\\q[はい,はい先,引数]\n\\q[\"x,y\",\"c,d\"]\\q[\"e]f\",g]\n",
+              undefined_choice("ユーザ名さん付け", "a.txt", "t", 1) + undefined_choice("はい先", "a.txt", "t", 1) +
+                  undefined_choice("c,d", "a.txt", "t", 2) + undefined_choice("g", "a.txt", "t", 2)),
+  // One field, no closing bracket, an escaped backslash: no choice.
+  syntax_case("NoChoiceCommand", "＊t\n\\q[ラベル]\\q[a,b\n\\\\q[c,d]\n", ""),
+  syntax_case("ChoicesNotChecked",
+              "＊t\n＄n＝1\n＿a\tOnBoot\n\\q[x,（n）]\\q[x,id（n）]\\q[x,On話]\n＿（n）\n＿a\tφb\n"
+              "\\q[x,script:\\e]\\q[x,http://example.com/]\\q[x,]\n＿\n",
+              ""),
+  // A field after a reference is written out all the same.
+  syntax_case("ChoiceAfterReference", "＊t\n＄n＝1\n＿（n）,先\n\\q[（n）,先２]\n",
+              undefined_choice("先", "a.txt", "t", 2) + undefined_choice("先２", "a.txt", "t", 3)),
+  syntax_case("ChoiceToWordGroup", "＠いい\nはい\n＊t\n＿いい\n", undefined_choice("いい", "a.txt", "t", 1)),
+  Case{"ChoiceToTalkOfAnotherFile", {"a.txt", "b.txt"}, {{"a.txt", "＊t\n＿いい\n"}, {"b.txt", "＊いい\nはい\n"}}, "", "",
+       0},
+  syntax_case("ChoiceAfterVariablesOfItsLine", "＊t\n＿（未定義）\t先\n\\q[1,先1]（未定義２）\\q[2,先2]\n",
+              undefined("未定義", "a.txt", "t", 1) + undefined_choice("先", "a.txt", "t", 1) +
+                  undefined("未定義２", "a.txt", "t", 2) + undefined_choice("先1", "a.txt", "t", 2) +
+                  undefined_choice("先2", "a.txt", "t", 2)),
+  // The analysis follows no control flow.
+  syntax_case("ChoiceAfterJump", "＊t\n＞t\n＿無い\n", undefined_choice("無い", "a.txt", "t", 2)),
+  syntax_case("NoChoiceInAssignmentOrWord", "＊t\n＄v＝\\q[a,b]\n（v）\n＠w\n＿c\n\\q[d,e]\n", ""),
+};
+ON_EVERY_PROGRAM(Choices, kChoiceCases);
+
+// ---------------------------------------------------------------------------
+// SATORI's own names: its settings, and the plugins satori_conf.txt registers
+
+const std::string kPluginConf = "＠SAORI\nhttpc,saori/httpc.dll\nnoComma\n,empty.dll\n";
+
+const std::vector<Case> kSatoriNameCases = {
+  syntax_case("SettingsAreSatoris",
+              "＊t\n＄タイマ変数はセーブしない＝有効\n＄トーク開始時＝a\n＄トーク終了時＝a\n＄選択肢開始時＝a\n"
+              "＄選択肢終了時＝a\n＄今回は会話時サーフィス戻し＝無効\n＄会話時サーフィス戻し＝有効\n"
+              "＄今回は自動改行挿入＝無効\n＄自動改行挿入＝有効\n＄外部から実行可能なイベントの接頭辞＝Ex\n"
+              "＄括弧展開サイズ制限＝100\n＄れしば送信＝有効\n＄れしばログ一時保存件数＝10\n"
+              "＄自動挿入ウエイトの倍率＝100\n＄自動挿入ウエイトタイプ＝一般\n＄セーブデータ読み込み＝有効\n",
+              ""),
+  // A name that holds "､" is never a variable, as with the other commas.
+  syntax_case("HalfwidthIdeographicCommaName", "＊t\n＄a､b＝1\n（c､d）\n", ""),
+  Case{"PluginNameIsSatoris",
+       {"a.txt", "conf/satori_conf.txt"},
+       {{"a.txt", "＊t\n（httpc）\n（noComma）\n（empty.dll）\n（）\n"}, {"conf/satori_conf.txt", kPluginConf}},
+       undefined("noComma", "a.txt", "t", 2) + undefined("empty.dll", "a.txt", "t", 3),
+       "",
+       0},
+  Case{"PluginWordGroupOutsideConf",
+       {"a.txt", "dic_conf.txt"},
+       {{"a.txt", "＊t\n（httpc）\n"}, {"dic_conf.txt", kPluginConf}},
+       undefined("httpc", "a.txt", "t", 1),
+       "",
+       0},
+  Case{"VariableOfPluginName",
+       {"a.txt", "satori_conf.txt"},
+       {{"a.txt", "＊t\n＄httpc＝1\n（httpc）\n"}, {"satori_conf.txt", kPluginConf}},
+       unused("httpc", "a.txt", "t", 1),
+       "",
+       0},
+};
+ON_EVERY_PROGRAM(SatoriNames, kSatoriNameCases);
 
 // ---------------------------------------------------------------------------
 // Definitions and uses across files
