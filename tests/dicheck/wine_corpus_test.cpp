@@ -73,8 +73,8 @@ std::string as_with_backslashes(const std::string &report, const std::vector<std
   const std::set<std::string> shown(names.begin(), names.end());
   std::string result;
   for (auto &fields : report_lines(report)) {
-    const bool analysis =
-        fields[0] == "unused variable:" || fields[0] == "undefined variable:" || fields[0] == "undefined talk:";
+    const bool analysis = fields[0] == "unused variable:" || fields[0] == "undefined variable:" ||
+                          fields[0] == "undefined talk:" || fields[0] == "undefined choice:";
     const size_t file = analysis ? 3 : 1;
     if (file < fields.size() && shown.count(fields[file])) fields[file] = with_backslashes(fields[file]);
     for (size_t i = 0; i < fields.size(); i++) result += (i ? "\t" : "") + fields[i];

@@ -14,6 +14,7 @@ local KINDS = {
   ['unused variable'] = { 'unused-variable', vim.diagnostic.severity.WARN },
   ['undefined variable'] = { 'undefined-variable', vim.diagnostic.severity.WARN },
   ['undefined talk'] = { 'undefined-talk', vim.diagnostic.severity.WARN },
+  ['undefined choice'] = { 'undefined-choice', vim.diagnostic.severity.WARN },
 }
 
 -- Why the text at a finding's range stands for its name, or nil.

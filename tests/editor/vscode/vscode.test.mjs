@@ -44,7 +44,9 @@ function dictionaryText(file) {
 const codes = {
   'syntax error:': 'syntax-error', '"）" expected:': 'paren-not-closed', 'not found:': 'not-found',
   'unused variable:': 'unused-variable', 'undefined variable:': 'undefined-variable', 'undefined talk:': 'undefined-talk',
+  'undefined choice:': 'undefined-choice',
 };
+const warnings = new Set(['unused-variable', 'undefined-variable', 'undefined-talk', 'undefined-choice']);
 
 describe('the extension in code-server', () => {
   const fixture = {};
@@ -119,7 +121,7 @@ describe('the extension in code-server', () => {
       assert.equal(row.source, 'dicheck');
       assert.equal(row.line, want.line, JSON.stringify(row));
       if (want.column) assert.equal(row.column, want.column, JSON.stringify(row));
-      assert.equal(row.severity, want.code.endsWith('variable') || want.code === 'undefined-talk' ? 'Warning' : 'Error');
+      assert.equal(row.severity, warnings.has(want.code) ? 'Warning' : 'Error');
       if (want.name) assert.ok(row.message.includes(want.name), JSON.stringify(row));
     }
   });

@@ -179,48 +179,57 @@ describe('page in Chromium', () => {
     assert.equal(got.errorText, written);
   });
 
-  test('a jump to a missing talk: its own words in both languages, and its line', { timeout: 30000 }, async () => {
-    const { page, work } = fixture;
-    // One line with an undefined variable, another with the jump: two kinds.
-    const ghost = writeTree(path.join(work, 'jump'), {
-      'ghost/master/dic_menu.txt': '＊メニュー\n（天気）の話。\n＞しゃベリ頻度決定\n＊喋り頻度決定\n頻度を決めます。\n',
+  // A finding that names a talk no file has, beside an undefined variable:
+  // two kinds counted, each with its own label and words, the name marked.
+  const missingTalks = [
+    { what: 'a jump to a missing talk', folder: 'jump', kind: 'undefined_talk', line: 'undefined talk:',
+      dictionary: '＊メニュー\n（天気）の話。\n＞しゃベリ頻度決定\n＊喋り頻度決定\n頻度を決めます。\n',
+      name: 'しゃベリ頻度決定', placeText: '＞しゃベリ頻度決定' },
+    { what: 'a choice to a missing talk', folder: 'choice', kind: 'undefined_choice', line: 'undefined choice:',
+      dictionary: '＊メニュー\n（天気）の話。\n＿もどる\tユーザ設定\n＊喋り頻度決定\n頻度を決めます。\n',
+      name: 'ユーザ設定', placeText: '＿もどる' },
+  ];
+  for (const { what, folder, kind, line, dictionary, name, placeText } of missingTalks) {
+    test(`${what}: its own words in both languages, and its line`, { timeout: 30000 }, async () => {
+      const { page, work } = fixture;
+      const ghost = writeTree(path.join(work, folder), { 'ghost/master/dic_menu.txt': dictionary });
+      const got = await checkFolder(page, ghost);
+      assert.equal(got.state, 'done', why(got));
+      const expected = expectedReport(ghost);
+      assert.match(expected.toString(), new RegExp(`^${line}\\t${name}\\t`, 'm'));
+      assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
+
+      const shownIn = (language) => page.evaluate((lang) => {
+        const words = MESSAGES[lang];
+        const counted = [...document.querySelectorAll('#summary li')]
+          .filter((item) => !item.classList.contains('zero')).map((item) => item.innerText);
+        const findings = [...document.querySelectorAll('#findings .finding')]
+          .map((button) => ({ kind: button.querySelector('.kind').innerText, text: button.innerText }));
+        return { words, counted, findings, lang: document.documentElement.lang };
+      }, language);
+      for (const language of ['ja', 'en']) {
+        await page.select('#language', language);
+        const { words, counted, findings, lang } = await shownIn(language);
+        assert.equal(lang, language);
+        const label = words[`kind_${kind}`];
+        assert.notEqual(label, words.kind_undefined, `${language}: a label of its own`);
+        assert.equal(counted.length, 2, `${language}: two kinds counted: ${counted}`);
+        assert.ok(counted.some((item) => item.includes(label) && item.includes('1')), `${language}: ${counted}`);
+        assert.ok(!counted.some((item) => item.includes(words.kind_other)), `${language}: nothing counted as other`);
+        const finding = findings.find((shown) => shown.kind === label);
+        assert.ok(finding, `${language}: a finding with the label ${label}: ${JSON.stringify(findings)}`);
+        const sentence = words[`say_${kind}`].replace(/\{(\w+)\}/g,
+          (whole, mark) => ({ name, tag: 'メニュー', row: 2 })[mark] ?? whole);
+        assert.ok(finding.text.includes(sentence), `${language}: ${finding.text} says ${sentence}`);
+      }
+      await page.select('#language', 'ja');
+
+      await showPlace(page, 1);
+      await waitPlaceText(page, placeText);
+      const marked = await page.$$eval('#findings .place mark', (marks) => marks.map((mark) => mark.innerText));
+      assert.deepEqual(marked, [name]);
     });
-    const got = await checkFolder(page, ghost);
-    assert.equal(got.state, 'done', why(got));
-    const expected = expectedReport(ghost);
-    assert.match(expected.toString(), /^undefined talk:\tしゃベリ頻度決定\t/m);
-    assert.ok(utf8(got.report).equals(expected), reportDiff(utf8(got.report), expected));
-
-    const shownIn = (language) => page.evaluate((lang) => {
-      const words = MESSAGES[lang];
-      const counted = [...document.querySelectorAll('#summary li')]
-        .filter((item) => !item.classList.contains('zero')).map((item) => item.innerText);
-      const findings = [...document.querySelectorAll('#findings .finding')]
-        .map((button) => ({ kind: button.querySelector('.kind').innerText, text: button.innerText }));
-      return { words, counted, findings, lang: document.documentElement.lang };
-    }, language);
-    for (const language of ['ja', 'en']) {
-      await page.select('#language', language);
-      const { words, counted, findings, lang } = await shownIn(language);
-      assert.equal(lang, language);
-      const label = words.kind_undefined_talk;
-      assert.notEqual(label, words.kind_undefined, `${language}: a label of its own`);
-      assert.equal(counted.length, 2, `${language}: two kinds counted: ${counted}`);
-      assert.ok(counted.some((item) => item.includes(label) && item.includes('1')), `${language}: ${counted}`);
-      assert.ok(!counted.some((item) => item.includes(words.kind_other)), `${language}: nothing counted as other`);
-      const jump = findings.find((finding) => finding.kind === label);
-      assert.ok(jump, `${language}: a finding with the label ${label}: ${JSON.stringify(findings)}`);
-      const sentence = words.say_undefined_talk.replace(/\{(\w+)\}/g,
-        (whole, name) => ({ name: 'しゃベリ頻度決定', tag: 'メニュー', row: 2 })[name] ?? whole);
-      assert.ok(jump.text.includes(sentence), `${language}: ${jump.text} says ${sentence}`);
-    }
-    await page.select('#language', 'ja');
-
-    await showPlace(page, 1);
-    await waitPlaceText(page, '＞しゃベリ頻度決定');
-    const marked = await page.$$eval('#findings .place mark', (marks) => marks.map((mark) => mark.innerText));
-    assert.deepEqual(marked, ['しゃベリ頻度決定']);
-  });
+  }
 
   test('the keyboard: Tab to the folder button, Enter, Tab to a finding, Enter', { timeout: 30000 }, async () => {
     const { page, work } = fixture;

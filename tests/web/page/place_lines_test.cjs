@@ -18,6 +18,8 @@ const reportCases = [
   ['undefined talk:\tしゃベリ頻度決定\tat\tdic_menu.txt\tメニュー\t3行目',
     { kind: 'undefined-talk', name: 'しゃベリ頻度決定', file: 'dic_menu.txt', tag: 'メニュー', row: 3 }],
   ['undefined talk:\tx\tat\tdic.txt\tt\tline 3', { kind: 'other' }],
+  ['undefined choice:\tユーザ設定\tat\tdic_menu.txt\tしゃべり頻度\t7行目',
+    { kind: 'undefined-choice', name: 'ユーザ設定', file: 'dic_menu.txt', tag: 'しゃべり頻度', row: 7 }],
   ['syntax error:\tdic.txt\tbefore\tline\tx\tcol\t1', { kind: 'other' }],
 ];
 for (const [line, expected] of reportCases) {

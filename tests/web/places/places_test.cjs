@@ -138,6 +138,19 @@ test('places in the file as written', async (t) => {
       files: { 'dic.txt': '＊t\n＞どこ\tcond\n（set、v、1）\n' },
       places: [['どこ', 'undefined-talk', [1, 1, 3]], ['v', 'unused-variable', [2, 5, 6]]],
     },
+    {
+      // Without a tab the ID is the label, placed there; a quoted ID
+      // stands without its quotes.
+      name: 'choices at their IDs, behind a comment and a replacement of another length',
+      files: {
+        'replace.txt': 'LONG\tＬ\n',
+        'dic.txt': '＊t\n＿ラベル\t【タブ】先＃note\n＿a,b\n＿いい\n\\q[x,"y,z"]LONG\\q[a,先２]\n',
+      },
+      args: ['-r', 'replace.txt', 'dic.txt'],
+      places: [['先', 'undefined-choice', [1, 9, 10]], ['b', 'undefined-choice', [2, 3, 4]],
+        ['いい', 'undefined-choice', [3, 1, 3]], ['y,z', 'undefined-choice', [4, 6, 9]],
+        ['先２', 'undefined-choice', [4, 20, 22]]],
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
