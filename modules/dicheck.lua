@@ -63,8 +63,11 @@ local function at(p)
   return p
 end
 
--- With an observer, a section also holds `stop`, the position after it.
-local SectionStop = observer and Cg(Cp(), "stop") or P(true)
+-- `stop`, the position after a section: a talk always holds it, since the
+-- analysis looks for "\\q[" choices only in the talks that hold one; a word
+-- group with an observer, which places a section's last line.
+local Stop = Cg(Cp(), "stop")
+local WordListStop = observer and Stop or P(true)
 
 -- One value rule: a row of element records, each a parenthesised group (read
 -- with the inner rule) or a run of text that ends at the stop set.
@@ -97,10 +100,10 @@ local JumpMark = "＞"
 local TalkLine = -Head
   * (Cg(#P(JumpMark) * lpeg.Cc(true), "jump") + Cg(#P "＿" * lpeg.Cc(true), "choice")) ^ -1 * RValue
 local Talk = Ct(TalkHead * at(Cg(Name ^ 0, "talktag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
-  * (Ct(at((Declare + TalkLine) * NL)) + Empty) ^ 0 * SectionStop)
+  * (Ct(at((Declare + TalkLine) * NL)) + Empty) ^ 0 * Stop)
 local Word = -Head * RValue
 local WordList = Ct(WordListHead * at(Cg(Name, "wordtag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
-  * (Ct(at(Word)) * NL + Empty) ^ 0 * SectionStop)
+  * (Ct(at(Word)) * NL + Empty) ^ 0 * WordListStop)
 local Grammar = (-Head * Char ^ 1 * NL + Empty) ^ 0
   * Ct((Ct(Cg(Talk, "talk") + Cg(WordList, "word"))) ^ 0) * END
 
@@ -358,6 +361,7 @@ local function parse(filename, replace_list)
     return nil, table.concat({ Error[label], filename, "before", "line", line, "col", col }, Sep), position
   end
   tree.filename = filename
+  tree.choiceCommands = choices.commandPositions(text)
   return tree
 end
 
@@ -548,13 +552,6 @@ local function interpret(data, plugins, global)
   local registerCall, registerReads
 
   local function registerName(name, write, list, length)
-    -- A registered plugin's name, read as a whole, calls the plugin.
-    if write == false and plugins[name] then
-      if occurrence then
-        occurrence(given, name, "satori", false, list[1].at)
-      end
-      return
-    end
     local entry = vars[name]
     if not entry then
       local answer = standing[name]
@@ -583,8 +580,14 @@ local function interpret(data, plugins, global)
     if not global then
       if write then
         entry.write = true
-      else
+      elseif write == nil or not plugins[name] then
         entry.read = true
+      else
+        -- A registered plugin's name, read as a whole, calls the plugin.
+        if occurrence then
+          occurrence(given, name, "satori", false, list[1].at)
+        end
+        return
       end
       if occurrence then
         occurrence(given, name, "variable", write == true, list[1].at, length)
@@ -597,7 +600,7 @@ local function interpret(data, plugins, global)
       local var = firstVars[name]
       if not (var and var[counterpart]) then
         local talk = firstTalks[name]
-        if not (talk and talk[counterpart]) then
+        if not (talk and talk[counterpart]) and (write ~= false or not plugins[name]) then
           report(write and "unused variable:" or "undefined variable:", name, observer and list[1].at, length)
         end
       end
@@ -685,6 +688,9 @@ local function interpret(data, plugins, global)
     local file = data[f]
     given = file.filename
     filename = reportName(given)
+    -- Where "\\q[" stands in the file, and the first of those places after
+    -- the talks visited so far.
+    local commands, nextCommand = file.choiceCommands, 1
     for e = 1, #file do
       local entry = file[e]
       local word = entry.word
@@ -697,6 +703,14 @@ local function interpret(data, plugins, global)
       else
         local talk = entry.talk
         tag, line = talk.talktag, 0
+        -- Whether the talk, or what stands before it, holds a "\\q[": then
+        -- its lines may offer such choices.
+        local offers = false
+        if commands then
+          while commands[nextCommand] and commands[nextCommand] < talk.stop do
+            offers, nextCommand = true, nextCommand + 1
+          end
+        end
         if tag == "" then
           tag = "ランダムトーク"
         else
@@ -715,8 +729,8 @@ local function interpret(data, plugins, global)
             if (global or occurrence) and record.jump then
               registerJump(record)
             end
-            if global then
-              choices(record, record.choice, checkChoice)
+            if global and (record.choice or offers) then
+              choices.visit(record, checkChoice)
             end
           else
             -- A declaration without its right side registers nothing.

@@ -159,7 +159,7 @@ local function product_grammar(m)
   if not body then return nil end
   local prelude = "local lpeg = ... local P, R, S, V = lpeg.P, lpeg.R, lpeg.S, lpeg.V "
     .. "local T = lpeg.T or function() return lpeg.P(false) end "
-    .. "local Ct, Cg = lpeg.Ct, lpeg.Cg local END = -P(1)\n"
+    .. "local Ct, Cg, Cp = lpeg.Ct, lpeg.Cg, lpeg.Cp local END = -P(1)\n"
   return assert(load(prelude .. body .. "\nreturn Grammar", "=dicheck grammar"))(m)
 end
 if product_grammar(m) then

@@ -15,121 +15,147 @@ local find, sub, byte = string.find, string.sub, string.byte
 local concat = table.concat
 
 local ChoiceMark = "＿"
-local ChoiceCommand = "\\q["
+local TabWord = "【タブ】"
 
--- Stands for a reference in the flattened text: no run of text holds it, as
--- it is no byte of UTF-8.
+-- Stands for a reference in the flattened text of a line: no run of text
+-- holds it, as it is no byte of UTF-8.
 local Reference = "\255"
 
 local QUOTE, COMMA, BACKSLASH = byte('"'), byte(","), byte("\\")
+
+-- The position of the first "\q[" at or after byte `from` of `text`, or nil.
+-- Sakura Script holds a backslash every few characters and "q[" seldom, so
+-- "q[" is what is looked for.
+local function findCommand(text, from)
+  while true do
+    local found = find(text, "q[", from + 1, true)
+    if not found then
+      return nil
+    end
+    if byte(text, found - 1) == BACKSLASH then
+      return found - 1
+    end
+    from = found + 1
+  end
+end
 
 -- The first tab at or after byte `from` of `text`, either spelling: its
 -- position and length.
 local function findTab(text, from)
   local tab = find(text, "\t", from, true)
-  local word = find(text, "【タブ】", from, true)
+  local word = find(text, TabWord, from, true)
   if word and not (tab and tab < word) then
-    return word, #"【タブ】"
+    return word, #TabWord
   end
   return tab, 1
 end
 
--- Text with its places: the flattened text of some elements (references as
--- `Reference`), and for each run of text the position in it where the run
--- begins, with the run's position in the prepared text.
-local function newText()
-  return { parts = {}, length = 0, starts = {}, ats = {} }
-end
-
-local function addRun(text, run, at)
-  text.parts[#text.parts + 1] = run
-  if at then
-    text.starts[#text.starts + 1] = text.length + 1
-    text.ats[#text.ats + 1] = at
-  end
-  text.length = text.length + #run
-end
-
-local function addElements(text, list, first)
-  for i = first or 1, #list do
-    local element = list[i]
-    if element.var then
-      addRun(text, Reference)
+-- The flattened text of the elements of `record` from `first` on, the text
+-- of the first one from byte `skip` + 1 on: runs of text as they are and
+-- references as `Reference`. `places`, a list, receives for each run the
+-- position in the flattened text where it begins and its own position in the
+-- prepared text, when the grammar records positions.
+local function flatten(record, first, skip, places)
+  local parts, length = {}, 0
+  for i = first, #record do
+    local element = record[i]
+    local run = element.name
+    local at = element.at
+    if run then
+      if i == first and skip > 0 then
+        run, at = sub(run, skip + 1), at and at + skip
+      end
+      if at then
+        places[#places + 1] = length + 1
+        places[#places + 1] = at
+      end
     else
-      addRun(text, element.name, element.at)
+      run = Reference
     end
+    parts[#parts + 1] = run
+    length = length + #run
   end
+  return concat(parts)
 end
 
--- The prepared-text position of byte `index` of the flattened text.
-local function placeOf(text, index)
-  local starts = text.starts
-  for i = #starts, 1, -1 do
-    if starts[i] <= index then
-      return text.ats[i] + index - starts[i]
+-- The prepared-text position of byte `index` of a flattened text, or nil.
+local function placeOf(places, index)
+  for i = #places - 1, 1, -2 do
+    if places[i] <= index then
+      return places[i + 1] + index - places[i]
     end
   end
 end
 
 -- The first and last byte of the second field of the fields that begin at
--- byte `from`, or nil. With `closing`, the fields end at the first "]"
--- outside quotes, which must be there; otherwise at the end of the text.
+-- byte `from`, or nil. With `closing`, the fields end at the first of it
+-- outside quotes, which must be there; otherwise at the end of the text. Each
+-- kind of mark is looked for once and again only when passed, so that a long
+-- line with many choices is not searched to its end for each of them.
 local function secondField(flat, from, closing)
+  local comma = find(flat, ",", from, true)
+  local quote = find(flat, '"', from, true)
+  local close = closing and find(flat, closing, from, true)
   local field, quoted, start = 1, false, nil
-  local pattern = closing and '[",%]]' or '[",]'
   while true do
-    local found = find(flat, pattern, from)
+    -- The next mark that counts: a quote, or outside quotes a comma or the
+    -- closing byte.
+    local found, mark = quote, QUOTE
+    if not quoted then
+      if comma and not (found and found < comma) then
+        found, mark = comma, COMMA
+      end
+      if close and not (found and found < close) then
+        found, mark = close, nil
+      end
+    end
     if not found then
       if field == 2 and not closing then
         return start, #flat
       end
       return nil
     end
-    local b = byte(flat, found)
-    if b == QUOTE then
+    if mark == QUOTE then
       quoted = not quoted
-    elseif not quoted then
-      if b ~= COMMA then
-        if field == 2 then
-          return start, found - 1
-        end
-        return nil
-      end
+      quote = find(flat, '"', found + 1, true)
+    elseif mark == COMMA then
       field = field + 1
-      if field == 2 then
-        start = found + 1
-      else
+      if field > 2 then
         return start, found - 1
       end
+      start = found + 1
+    elseif field == 2 then
+      return start, found - 1
+    else
+      return nil
     end
-    from = found + 1
+    -- Marks passed inside quotes count no more.
+    if comma and comma <= found then
+      comma = find(flat, ",", found + 1, true)
+    end
+    if close and close <= found then
+      close = find(flat, closing, found + 1, true)
+    end
   end
 end
 
--- Hands `visit` the ID of the field from `first` to `last` of `flat` and its
--- position, `place(first)`, when the ID is written out: a field in quotes
--- stands without them.
-local function visitField(flat, first, last, place, visit)
-  if not first then
-    return
-  end
+-- The ID of the field from `first` to `last` of `flat`, when it is written
+-- out: a field in quotes stands without them. Also the byte where it begins.
+local function idOf(flat, first, last)
   if last > first and byte(flat, first) == QUOTE and byte(flat, last) == QUOTE then
     first, last = first + 1, last - 1
   end
   local id = sub(flat, first, last)
   if not find(id, Reference, 1, true) then
-    visit(id, place(first))
+    return id, first
   end
 end
 
 -- The "＿" form: the label runs to the first tab, the ID follows the run of
 -- tabs after it.
 local function markedChoice(record, visit)
-  local line = newText()
-  local head = record[1]
-  addRun(line, sub(head.name, #ChoiceMark + 1), head.at and head.at + #ChoiceMark)
-  addElements(line, record, 2)
-  local flat = concat(line.parts)
+  local places = {}
+  local flat = flatten(record, 1, #ChoiceMark, places)
   local label, idStart = flat, 1
   local tab, length = findTab(flat, 1)
   if tab then
@@ -142,16 +168,20 @@ local function markedChoice(record, visit)
       idStart = idStart + size
     end
   end
-  -- In "label,ID" a byte of the ID stands where it stands in the line, and
-  -- without a tab the ID is the label once more.
   local composite = label .. "," .. sub(flat, idStart)
   local first, last = secondField(composite, 1)
-  visitField(composite, first, last, function(index)
-    if index > #label then
-      index = idStart + index - (#label + 2)
+  local id, start
+  if first then
+    id, start = idOf(composite, first, last)
+  end
+  if id then
+    -- In "label,ID" a byte of the ID stands where it stands in the line, and
+    -- without a tab the ID is the label once more.
+    if start > #label then
+      start = idStart + start - (#label + 2)
     end
-    return placeOf(line, index)
-  end, visit)
+    visit(id, placeOf(places, start))
+  end
 end
 
 -- Whether the backslash at `index` is escaped by the backslashes before it.
@@ -164,43 +194,61 @@ local function escaped(flat, index)
 end
 
 local function commandChoices(record, visit)
-  local line = newText()
-  addElements(line, record)
-  local flat = concat(line.parts)
-  local from = 1
-  while true do
-    local found = find(flat, ChoiceCommand, from, true)
-    if not found then
-      return
-    end
-    from = found + #ChoiceCommand
+  local places = {}
+  local flat = flatten(record, 1, 0, places)
+  local found = findCommand(flat, 1)
+  while found do
     if not escaped(flat, found) then
-      local first, last = secondField(flat, from, true)
-      visitField(flat, first, last, function(index)
-        return placeOf(line, index)
-      end, visit)
+      local first, last = secondField(flat, found + 3, "]")
+      local id, start
+      if first then
+        id, start = idOf(flat, first, last)
+      end
+      if id then
+        visit(id, placeOf(places, start))
+      end
     end
+    found = findCommand(flat, found + 3)
   end
 end
 
 local function holdsCommand(record)
   for i = 1, #record do
     local name = record[i].name
-    if name and find(name, ChoiceCommand, 1, true) then
+    if name and findCommand(name, 1) then
       return true
     end
   end
   return false
 end
 
--- Calls `visit(id, position)` for every choice of a talk line whose ID is
--- written out, in the order they stand; `marked`: the line begins with "＿".
--- The position is nil when the grammar records none.
-return function(record, marked, visit)
-  if marked then
-    markedChoice(record, visit)
+-- The positions of every "\q[" in `text`, in order, or nil when there is
+-- none.
+local function commandPositions(text)
+  local found = findCommand(text, 1)
+  if not found then
+    return nil
   end
-  if holdsCommand(record) then
-    commandChoices(record, visit)
+  local positions = {}
+  while found do
+    positions[#positions + 1] = found
+    found = findCommand(text, found + 3)
   end
+  return positions
 end
+
+return {
+  commandPositions = commandPositions,
+  -- Calls `visit(id, position)` for every choice of a talk line whose ID is
+  -- written out, in the order they stand; the line's record is marked
+  -- `choice` when it begins with "＿". The position is nil when the grammar
+  -- records none.
+  visit = function(record, visit)
+    if record.choice then
+      markedChoice(record, visit)
+    end
+    if holdsCommand(record) then
+      commandChoices(record, visit)
+    end
+  end,
+}

@@ -8,8 +8,11 @@ local ConfigName = "satori_conf.txt"
 
 -- Whether the file as given is named satori_conf.txt, in any folder.
 local function isConfig(filename)
-  local name = filename:match("[^/\\]*$")
-  return name == ConfigName
+  if filename == ConfigName then
+    return true
+  end
+  local folder = filename:sub(-#ConfigName - 1, -#ConfigName - 1)
+  return (folder == "/" or folder == "\\") and filename:sub(-#ConfigName) == ConfigName
 end
 
 -- The set of registered names of the parse trees `data` (each with its
