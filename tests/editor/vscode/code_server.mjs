@@ -166,10 +166,24 @@ export async function waitForStatus(page, id, accept, timeout = 30_000) {
 export async function editorLines(page) {
   return page.evaluate(() => {
     const editor = document.querySelector('.editor-group-container.active .monaco-editor');
+    if (!editor) return [];
     return [...editor.querySelectorAll('.view-lines .view-line')]
       .sort((a, b) => parseFloat(a.style.top) - parseFloat(b.style.top))
       .map((line) => line.textContent.replace(/\u00a0/g, ' '));
   });
+}
+
+// The lines of the active editor once they are `expected`, or those it
+// shows after about ten seconds: a busy machine may draw a file's lines some
+// time after the status bar has named its encoding.
+export async function waitForEditorLines(page, expected) {
+  let shown;
+  for (let tries = 0; tries < 100; tries++) {
+    shown = await editorLines(page);
+    if (JSON.stringify(shown) === JSON.stringify(expected)) break;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return shown;
 }
 
 // Where the active editor draws `text` on the line that reads `lineText`,

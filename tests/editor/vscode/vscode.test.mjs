@@ -11,9 +11,9 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { expectedReport, tempDir } from '../../web/browser/support.mjs';
 import {
-  chord, editorLines, goTo, hoverText, installExtension, openFile, openFromExplorer, openWorkbench, pick,
+  chord, goTo, hoverText, installExtension, openFile, openFromExplorer, openWorkbench, pick,
   pressNotificationButton, problems, startCodeServer, statusText, textAndSquiggles, waitForActiveTab,
-  waitForNotification, waitForStatus,
+  waitForEditorLines, waitForNotification, waitForStatus,
 } from './code_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -82,7 +82,7 @@ describe('the extension in code-server', () => {
     assert.equal(await statusText(page, 'status.editor.encoding'), 'Shift JIS');
     const expected = lines(dictionaryText(file('dic_talk.txt')));
     assert.ok(expected.some((line) => line.includes('起動と終了のトーク')));
-    assert.deepEqual(await editorLines(page), expected);
+    assert.deepEqual(await waitForEditorLines(page, expected), expected);
   });
 
   test("the Problems panel lists the ghost's findings, one row for each line of dicheck-ghost's report", async () => {
@@ -181,7 +181,7 @@ describe('the extension in code-server', () => {
     await waitForStatus(page, 'status.editor.selection', (status) => status.startsWith(`Ln ${head + 1}, Col 2`));
     assert.equal(await statusText(page, 'status.editor.encoding'), 'UTF-8');
     assert.equal(await statusText(page, 'status.editor.mode'), 'SATORI');
-    assert.deepEqual(await editorLines(page), words);
+    assert.deepEqual(await waitForEditorLines(page, words), words);
   });
 
   test('saving an edited dictionary keeps its encoding and line ends: CP932 with CR LF, and UTF-8', async () => {
@@ -224,7 +224,7 @@ describe('the extension in code-server', () => {
     fs.writeFileSync(file('dic_short.txt'), cp932(short));
     await openFromExplorer(page, 'dic_short.txt');
     assert.equal(await statusText(page, 'status.editor.encoding'), 'Shift JIS');
-    assert.deepEqual(await editorLines(page), lines(short));
+    assert.deepEqual(await waitForEditorLines(page, lines(short)), lines(short));
   });
 
   test('a CP932 dictionary with user-defined characters is named, since VS Code would save them as "?"', async () => {
@@ -260,12 +260,6 @@ describe('the extension in code-server', () => {
     await pick(page, 'Reopen with Encoding');
     await pick(page, 'Japanese (Shift JIS)');
     await waitForStatus(page, 'status.editor.encoding', (text) => text === 'Shift JIS');
-    let shownLines;
-    for (let tries = 0; tries < 100; tries++) {
-      shownLines = await editorLines(page);
-      if (shownLines[0] === lines(short)[0]) break;
-      await sleep(100);
-    }
-    assert.deepEqual(shownLines, lines(short));
+    assert.deepEqual(await waitForEditorLines(page, lines(short)), lines(short));
   });
 });
