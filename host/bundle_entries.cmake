@@ -3,6 +3,9 @@ set(DICHECK_BUNDLE_ENTRIES
   dicheck            ${PROJECT_SOURCE_DIR}/modules/dicheck.lua
   dicheck.choices    ${PROJECT_SOURCE_DIR}/modules/dicheck/choices.lua
   dicheck.plugins    ${PROJECT_SOURCE_DIR}/modules/dicheck/plugins.lua
+  dicheck.text       ${PROJECT_SOURCE_DIR}/modules/dicheck/text.lua
+  dicheck.report_name   ${PROJECT_SOURCE_DIR}/modules/dicheck/report_name.lua
+  dicheck.report_output ${PROJECT_SOURCE_DIR}/modules/dicheck/report_output.lua
   class.init         ${PROJECT_SOURCE_DIR}/modules/class/init.lua
   conv.iconv         ${PROJECT_SOURCE_DIR}/modules/conv/iconv.lua
   conv.init          ${PROJECT_SOURCE_DIR}/modules/conv/init.lua

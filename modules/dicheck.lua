@@ -3,7 +3,8 @@
 -- Loading this module performs one whole run.
 --
 -- The places entry point runs this module with an observer, a table, instead
--- of the command-line words (which are strings). The grammar then records
+-- of the command-line words (which are strings); the observer's `arguments`,
+-- when it has them, are the command line. The grammar then records
 -- where each element, line and section begins, and the observer is told of
 -- every prepared text, every report line and, in the first pass, every
 -- occurrence of a name; it writes the run's result instead of the report.
@@ -11,7 +12,9 @@ local observer = type((...)) == "table" and (...) or nil
 
 local lpeg = require "lpeglabel"
 local relabel = require "relabel"
-local conv = require "conv"
+local Text = require "dicheck.text"
+local ReportOutput = require "dicheck.report_output"
+local reportName = require "dicheck.report_name"
 local StringBuffer = require "string_buffer"
 local argparse = require "argparse"
 local choices = require "dicheck.choices"
@@ -21,8 +24,7 @@ local P, R, S, V, T = lpeg.P, lpeg.R, lpeg.S, lpeg.V, lpeg.T
 local Ct, Cg, Cp = lpeg.Ct, lpeg.Cg, lpeg.Cp
 
 local Sep = "\t"
-local DirSep = package.config:sub(1, 1)
-local NewLine = DirSep == "\\" and "\r\n" or "\n"
+local NewLine = ReportOutput.NewLine
 
 local concat, format = table.concat, string.format
 
@@ -240,39 +242,13 @@ collectgarbage("incremental", 250)
 
 local output = StringBuffer()
 
-local BOM = "\239\187\191"
-
--- Text of a file with LF line ends and one more LF, in UTF-8 where it was
--- valid CP932; nil when the file cannot be opened or read.
-local function readText(filename)
-  local file = io.open(filename, "rb")
-  if not file then
-    return nil
-  end
-  local text = file:read("a")
-  file:close()
-  if not text then
-    return nil
-  end
-  -- CR LF and lone CR both become LF.
-  if text:find("\r", 1, true) then
-    text = text:gsub("\r\n?", "\n")
-  end
-  text = text .. "\n"
-  text = conv.conv(text, "UTF-8", "CP932") or text
-  if text:sub(1, 3) == BOM then
-    text = text:sub(4)
-  end
-  return text
-end
-
 local function notFound(filename)
   return "not found:" .. Sep .. filename
 end
 
 local function getReplaceList(filename)
   local list = {}
-  local text = readText(filename)
+  local text = Text.read(filename)
   if not text then
     return list, notFound(filename)
   end
@@ -337,7 +313,7 @@ local function applyRule(text, rule, edits)
 end
 
 local function parse(filename, replace_list)
-  local text = readText(filename)
+  local text = Text.read(filename)
   if not text then
     return nil, notFound(filename)
   end
@@ -363,19 +339,6 @@ local function parse(filename, replace_list)
   tree.filename = filename
   tree.choiceCommands = choices.commandPositions(text)
   return tree
-end
-
-local GhostMaster = DirSep .. "ghost" .. DirSep .. "master" .. DirSep
-
--- The file name as reports show it: doubled separators made single, and
--- everything up to the ghost's master folder dropped.
-local function reportName(filename)
-  local name = filename:gsub(DirSep .. DirSep, DirSep)
-  local _, last = name:find(GhostMaster, 1, true)
-  if last then
-    name = name:sub(last + 1)
-  end
-  return name
 end
 
 local function holdsComma(name)
@@ -785,18 +748,10 @@ parser:option("-r", "replace.txt")
 -- Added last so that the options read "-r", then "-h".
 parser:add_help(true)
 
-main(parser:parse())
+main(parser:parse(observer and observer.arguments))
 
 if observer then
   observer.finish()
 elseif output:strlen() > 0 then
-  local text = output:tostring()
-  if DirSep == "/" then
-    print(text:sub(1, -2))
-  else
-    -- The console stream turns every LF into CR LF itself. A report that is
-    -- not valid UTF-8 (a file name in the system code page) goes out as it is.
-    text = conv.conv(text, "CP932", "UTF-8") or text
-    print(text:gsub("\r\n", "\n"):sub(1, -2))
-  end
+  ReportOutput.write(output:tostring())
 end

@@ -11,19 +11,10 @@
 -- A range is [line, first column, column after], lines from 0 and columns
 -- from 0 in UTF-16 code units of the file as written.
 local json = require "places.json"
-local TextMap = require "places.text_map"
+local ReportPlaces = require "places.report_places"
+local run = require "places.run"
 
 local format = string.format
-
-local Codes = {
-  ["not found:"] = "not-found",
-  ["syntax error:"] = "syntax-error",
-  ["\"）\" expected:"] = "paren-not-closed",
-  ["unused variable:"] = "unused-variable",
-  ["undefined variable:"] = "undefined-variable",
-  ["undefined talk:"] = "undefined-talk",
-  ["undefined choice:"] = "undefined-choice",
-}
 
 local function sectionOf(map, kind, record, name)
   local line, start, stop = map:range(record.at, #name)
@@ -35,29 +26,16 @@ end
 -- with `names`, per file that parsed, in order, its sections and its
 -- occurrences.
 local function newObserver(names)
-  local maps, report, files, namesOf = {}, {}, {}, {}
+  local places = ReportPlaces.new()
+  local maps, files, namesOf = places.maps, {}, {}
   local observer = {}
 
   function observer.prepared(filename, text, edits)
-    maps[filename] = TextMap.new(text, edits)
+    places:prepared(filename, text, edits)
   end
 
-  function observer.finding(line, kind, filename, name, position, length)
-    local entry = format('"line":%s,"code":"%s","file":%s', json.string(line), Codes[kind], json.string(filename))
-    if name then
-      entry = entry .. ',"name":' .. json.string(name)
-    end
-    local map = maps[filename]
-    if map and position then
-      local first, start, stop
-      if name then
-        first, start, stop = map:range(position, length or #name)
-      else
-        first, start, stop = map:character(position)
-      end
-      entry = entry .. format(',"range":[%d,%d,%d]', first, start, stop)
-    end
-    report[#report + 1] = "{" .. entry .. "}"
+  function observer.finding(...)
+    places:finding(...)
   end
 
   if names then
@@ -87,7 +65,24 @@ local function newObserver(names)
     function observer.parsed() end
   end
 
+  -- One report entry of the document.
+  local function entryOf(entry)
+    local text = format('"line":%s,"code":"%s","file":%s', json.string(entry.line), entry.code, json.string(entry.file))
+    if entry.name then
+      text = text .. ',"name":' .. json.string(entry.name)
+    end
+    local range = entry.range
+    if range then
+      text = text .. format(',"range":[%d,%d,%d]', range[1], range[2], range[3])
+    end
+    return "{" .. text .. "}"
+  end
+
   function observer.finish()
+    local report = {}
+    for i, entry in ipairs(places.entries) do
+      report[i] = entryOf(entry)
+    end
     local out = { '{"report":', json.list(report), ',"files":[' }
     for i, file in ipairs(files) do
       out[#out + 1] = format('%s{"file":%s,"sections":%s,"names":%s}', i > 1 and "," or "",
@@ -103,10 +98,9 @@ local function newObserver(names)
   return observer
 end
 
--- Runs the checker's module from the bundle with an observer; `names`:
--- whether the document holds the files' sections and names, which the
--- report's places do not need and which take most of the time.
+-- Runs the checker's module with an observer; `names`: whether the document
+-- holds the files' sections and names, which the report's places do not need
+-- and which take most of the time.
 return function(names)
-  local run = package.searchers[2]("dicheck")
   run(newObserver(names))
 end

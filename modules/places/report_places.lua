@@ -1,0 +1,38 @@
+-- The report's lines with their places, as Lua data, from the observer calls
+-- of a run (see places.run): `prepared` keeps a map of every prepared text,
+-- `finding` adds one entry per report line, in order:
+--   { line = the line as printed, code = its code (places.codes),
+--     file = the file as given, name = the name it reports (variable, jump
+--     and choice lines) or nil,
+--     range = { line, first column, column after } or nil for files that do
+--       not open; lines from 0 and columns from 0 in UTF-16 code units of
+--       the file as written }
+local Codes = require "places.codes"
+local TextMap = require "places.text_map"
+
+local ReportPlaces = {}
+ReportPlaces.__index = ReportPlaces
+
+function ReportPlaces.new()
+  return setmetatable({ maps = {}, entries = {} }, ReportPlaces)
+end
+
+function ReportPlaces:prepared(filename, text, edits)
+  self.maps[filename] = TextMap.new(text, edits)
+end
+
+function ReportPlaces:finding(line, kind, filename, name, position, length)
+  local range
+  local map = self.maps[filename]
+  if map and position then
+    if name then
+      range = { map:range(position, length or #name) }
+    else
+      range = { map:character(position) }
+    end
+  end
+  local entries = self.entries
+  entries[#entries + 1] = { line = line, code = Codes[kind], file = filename, name = name, range = range }
+end
+
+return ReportPlaces
