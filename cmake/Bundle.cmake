@@ -1,10 +1,12 @@
 # bundle_executable(<target> [LOADER <file>] ENTRIES <key> <value>...
-#                   [LIBRARIES <targets>...] [WINDOWS_CONFIG] [ENTRY_POINT <name>])
+#                   [LIBRARIES <targets>...] [WINDOWS_CONFIG] [ENTRY_POINT <name>]
+#                   [MAIN_MODULE <module>])
 # Makes an executable from the host and a bundle generated from the entries,
 # in the order given. A value is a Lua source file, or NATIVE:<symbol> for a
 # native opener provided by one of LIBRARIES. WINDOWS_CONFIG builds the
 # test-only variant that behaves like the Windows build on this machine.
 # ENTRY_POINT renames the host's main, for harnesses that call it themselves.
+# MAIN_MODULE names the module that the host's main runs (default: dicheck).
 set(BUNDLE_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/generate_bundle.cmake)
 set(HOST_DIR ${PROJECT_SOURCE_DIR}/host)
 
@@ -22,14 +24,18 @@ if(WIN32)
 endif()
 
 # The host is compiled once per configuration and shared by every executable.
-# host_objects(<out-var> <windows-config: TRUE/FALSE> [<entry point>])
-function(host_objects out windows_config entry_point)
+# host_objects(<out-var> <windows-config: TRUE/FALSE> <entry point> <main module>)
+function(host_objects out windows_config entry_point main_module)
   set(name host_objects)
   if(windows_config)
     string(APPEND name _windows_config)
   endif()
   if(entry_point)
     string(APPEND name _${entry_point})
+  endif()
+  if(main_module)
+    string(MAKE_C_IDENTIFIER ${main_module} module_id)
+    string(APPEND name _${module_id})
   endif()
   set(${out} ${name} PARENT_SCOPE)
   if(TARGET ${name})
@@ -45,10 +51,13 @@ function(host_objects out windows_config entry_point)
   if(entry_point)
     target_compile_definitions(${name} PRIVATE main=${entry_point})
   endif()
+  if(main_module)
+    target_compile_definitions(${name} PRIVATE DICHECK_MAIN_MODULE="${main_module}")
+  endif()
 endfunction()
 
 function(bundle_executable target)
-  cmake_parse_arguments(PARSE_ARGV 1 B "WINDOWS_CONFIG" "LOADER;ENTRY_POINT" "ENTRIES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 B "WINDOWS_CONFIG" "LOADER;ENTRY_POINT;MAIN_MODULE" "ENTRIES;LIBRARIES")
   if(NOT B_LOADER)
     set(B_LOADER ${HOST_DIR}/loader.lua)
   endif()
@@ -78,7 +87,7 @@ function(bundle_executable target)
     COMMENT "Bundling modules for ${target}"
     VERBATIM)
 
-  host_objects(host "${B_WINDOWS_CONFIG}" "${B_ENTRY_POINT}")
+  host_objects(host "${B_WINDOWS_CONFIG}" "${B_ENTRY_POINT}" "${B_MAIN_MODULE}")
   add_executable(${target} ${generated})
   # The whole Lua library is linked so that every exported API name exists.
   if(WIN32)

@@ -1,5 +1,6 @@
-// Entry point of dicheck: one interpreter state, the global `arg`, the
-// bundle, and one protected run of the loader chunk with a traceback.
+// Entry point of dicheck and dicheck-ghost: one interpreter state, the
+// global `arg`, the bundle, and one protected run of the loader chunk with a
+// traceback. The build names the main module of each program.
 #include <csignal>
 #include <cstdio>
 
@@ -92,4 +93,8 @@ int run_host(int argc, char **argv, const char *main_module) {
   return 0;
 }
 
-int main(int argc, char **argv) { return run_host(argc, argv, "dicheck"); }
+#ifndef DICHECK_MAIN_MODULE
+#define DICHECK_MAIN_MODULE "dicheck"
+#endif
+
+int main(int argc, char **argv) { return run_host(argc, argv, DICHECK_MAIN_MODULE); }

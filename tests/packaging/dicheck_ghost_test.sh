@@ -7,7 +7,7 @@
 # the example ghost; readme: the pre-commit hook and the CI command of
 # README.md in a Git repository holding a ghost.
 set -euo pipefail
-mode=$1 source=$2 build=$3 work=$4
+mode=$1 source=$2 build=$3 work=$4 version=${5:-}
 # shellcheck source-path=SCRIPTDIR source=ghost_files_cases.sh
 . "$source/tests/packaging/ghost_files_cases.sh"
 rm -rf "$work"
@@ -63,166 +63,163 @@ make_ghost() {
   done
 }
 
-# A PATH of only the tools the script and the stand-in use: no dicheck that
-# happens to be installed can be found there.
+# A PATH without any dicheck: the program needs none.
 make_tools() {
   local tool
   mkdir -p "$work/tools"
-  for tool in find sort cat mktemp rm env; do
+  for tool in env; do
     ln -sf "$(command -v "$tool")" "$work/tools/$tool"
   done
 }
 
-# write_stand_in <file> <label>: the stand-in logs its label, the folder it
-# runs in and each argument; what ghost/master holds decides its answer:
-# findings.out is its report, failure.err makes it fail with status 3.
-write_stand_in() {
-  cat >"$1" <<EOF
-#!/bin/sh
-{ printf 'by=%s\ncwd=%s\n' '$2' "\$(pwd -P)"; for a; do printf '[%s]\n' "\$a"; done; } >>"\$STAND_IN_LOG"
-if [ -f findings.out ]; then cat findings.out; fi
-if [ -f failure.err ]; then cat failure.err >&2; exit 3; fi
-exit 0
-EOF
-  chmod +x "$1"
+# probe_ghost <ghost folder>: the loaded case's files, each but a replace.txt
+# holding a definition of 前 that is never read, so that the report names
+# every file the checker got, in its order, and whether it replaced 前.
+probe_ghost() {
+  local j
+  for j in "${!case_contents[@]}"; do
+    case ${case_paths[j]} in
+      */replace.txt | replace.txt) ;;
+      *) case_contents[j]=$'＊\n＄前＝1\n' ;;
+    esac
+  done
+  case_make_ghost "$1"
 }
 
-# log_of <label> <master> <argument>...: what the stand-in logs for one run.
-log_of() {
-  local label=$1 master=$2
-  shift 2
-  printf 'by=%s\ncwd=%s\n' "$label" "$master"
-  printf '[%s]\n' "$@"
+# probe_report <argument>...: the report of the probe files for the
+# checker's command line.
+probe_report() {
+  local name=前 file
+  if [ "$1" = -r ]; then name=後; shift 2; fi
+  shift
+  for file; do
+    printf 'unused variable:\t%s\tat\t%s\tランダムトーク\t1行目\n' "$name" "$file"
+  done
 }
 
-stand_in_cases() {
+table_cases() {
   make_tools
-  local beside=$work/beside alone=$work/alone on_path=$work/on_path ghosts=$work/ghosts
-  mkdir -p "$beside" "$alone" "$on_path" "$ghosts"
-  cp "$source/packaging/posix/dicheck-ghost" "$beside/"
-  cp "$source/packaging/posix/dicheck-ghost" "$alone/"
-  write_stand_in "$beside/dicheck" beside
-  write_stand_in "$on_path/dicheck" path
-  export STAND_IN_LOG=$work/log
-  run_path=$on_path:$work/tools
+  local ghosts=$work/ghosts
+  mkdir -p "$ghosts"
+  run_path=$work/tools
   # A locale whose order is not the bytes': the full-width ｂ comes first.
   export LC_ALL=ja_JP.UTF-8
   # cd would take a relative name from there.
   export CDPATH=$work/decoy
 
-  # check <case> <run folder> <status> <stdout> <stderr> <log> <program> <argument>...
+  # check <case> <run folder> <status> <stdout> <stderr> <argument>...
   check() {
-    local name=$1 folder=$2 want_status=$3 want_out=$4 want_err=$5 want_log=$6
-    shift 6
-    : >"$STAND_IN_LOG"
-    run "$folder" "$@"
+    local name=$1 folder=$2 want_status=$3 want_out=$4 want_err=$5
+    shift 5
+    run "$folder" "$program" "$@"
     expect "$name: stdout" "$want_out" "$work/out"
     expect "$name: stderr" "$want_err" "$work/err"
-    expect "$name: dicheck's runs" "$want_log" "$STAND_IN_LOG"
     expect_status "$name: exit status" "$want_status"
   }
-  local script=$beside/dicheck-ghost
+  local program=$build/dicheck-ghost
 
   cases_check || exit 1
   # The table's cases, each ghost named by its folder and by its
-  # ghost/master: dicheck gets the same arguments, or is not run. A ghost
+  # ghost/master: the checker gets the same files, or does not run. A ghost
   # of the same name in CDPATH is never taken.
   local i count given
   count=$(case_count)
   for ((i = 0; i < count; i++)); do
     case_load "$i"
-    case_make_ghost "$ghosts/table/$i"
+    probe_ghost "$ghosts/table/$i"
     make_ghost "$CDPATH/table/$i" dic_decoy.txt
     for given in "table/$i" "table/$i/ghost/master/"; do
       if [ "$case_runs" = yes ]; then
-        check "$case_name, given $given" "$ghosts" 0 "" "" \
-          "$(log_of beside "$ghosts/table/$i/ghost/master" "${case_args[@]}")"$'\n' "$script" "$given"
+        check "$case_name, given $given" "$ghosts" 1 "$(probe_report "${case_args[@]}")"$'\n' "" "$given"
       else
         check "$case_name, given $given" "$ghosts" 2 "" \
-          "dicheck-ghost: no dic*.txt or satori_conf.txt in $given"$'\n' "" "$script" "$given"
+          "dicheck-ghost: no dic*.txt or satori_conf.txt in $given"$'\n' "$given"
       fi
     done
   done
 
   # The other ways to name a ghost, on one of the table's.
-  local plain plain_log
+  local plain plain_report
   plain=$(case_index "spaces and characters special to cmd")
   case_load "$plain"
-  plain_log=$(log_of beside "$ghosts/table/$plain/ghost/master" "${case_args[@]}")$'\n'
-  check "an absolute name" / 0 "" "" "$plain_log" "$script" "$ghosts/table/$plain"
-  check "no argument in a ghost's folder" "$ghosts/table/$plain" 0 "" "" "$plain_log" "$script"
-  check "no argument in ghost/master" "$ghosts/table/$plain/ghost/master" 0 "" "" "$plain_log" "$script"
+  plain_report=$(probe_report "${case_args[@]}")$'\n'
+  check "an absolute name" / 1 "$plain_report" "" "$ghosts/table/$plain"
+  check "no argument in a ghost's folder" "$ghosts/table/$plain" 1 "$plain_report" ""
+  check "no argument in ghost/master" "$ghosts/table/$plain/ghost/master" 1 "$plain_report" ""
+  check "only -- in a ghost's folder" "$ghosts/table/$plain" 1 "$plain_report" "" --
 
-  # Names as folders and inside: none is taken for an option, by the script,
-  # find, cd or dicheck.
-  local name
+  # Names as folders and inside: after --, none is taken for an option, by
+  # the program or the checker; "-" is a folder without it.
+  local name probe
   case_load "$(case_index "names that look like options")"
+  probe=$(probe_report "${case_args[@]}")$'\n'
   for name in "with space" "日本語" "-dash" "--" "-"; do
-    case_make_ghost "$ghosts/$name"
-    check "the ghost \"$name\"" "$ghosts" 0 "" "" "$(log_of beside "$ghosts/$name/ghost/master" "${case_args[@]}")"$'\n' \
-      "$script" "$name"
+    probe_ghost "$ghosts/$name"
+    check "the ghost \"$name\"" "$ghosts" 1 "$probe" "" -- "$name"
   done
+  check "the ghost \"-\" without --" "$ghosts" 1 "$probe" "" -
+  check "an option after a ghost is a folder" "$ghosts" 1 "$probe$probe" \
+    $'==> with space <==\n==> -dash <==\n' "with space" -dash
+  local usage='Usage: dicheck-ghost [-h] [--version] [--suppress-all | --prune-suppressions] [--] [GHOST ...]'
+  for name in -dash -r --x; do
+    check "the unknown option $name" "$ghosts" 2 "" "dicheck-ghost: unknown option: $name"$'\n'"$usage"$'\n' "$name" "with space"
+  done
+  check "both ways to write the suppressions" "$ghosts" 2 "" \
+    "dicheck-ghost: --suppress-all and --prune-suppressions exclude each other"$'\n'"$usage"$'\n' \
+    --suppress-all --prune-suppressions "with space"
+  run "$ghosts" "$program" --help
+  if [ "$status" -eq 0 ] && [ "$(head -n 1 "$work/out")" = "$usage" ] && [ ! -s "$work/err" ]; then
+    echo "ok   --help"
+  else
+    echo "FAIL --help: $status"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+  fi
+  cp "$work/out" "$work/help"
+  run "$ghosts" "$program" -h --x
+  if cmp -s "$work/help" "$work/out"; then echo "ok   -h before a wrong option"; else
+    echo "FAIL -h before a wrong option"; failures=$((failures + 1)); fi
+  expect_status "-h before a wrong option: exit status" 0
+  check "--version" "$ghosts" 0 "dicheck-ghost $version"$'\n' "" --version
 
-  # The report passes unchanged, whatever its line ends.
-  local report=$'syntax error:\tdic_a.txt\tbefore\tline\t1\tcol\t1\n\nunused variable:\tx'
+  # Findings, none, and a folder that is no ghost: all are checked, the
+  # status is the highest, each header comes before its ghost's report.
+  local finding=$'undefined talk:\t挨拶\tat\tdic_a.txt\tOnBoot\t1行目\n'
   make_ghost "$ghosts/findings" dic_a.txt
-  printf '%s' "$report" >"$ghosts/findings/ghost/master/findings.out"
+  printf '＊OnBoot\n＞挨拶\n' >"$ghosts/findings/ghost/master/dic_a.txt"
   make_ghost "$ghosts/clean" dic_a.txt
-  make_ghost "$ghosts/failing" dic_a.txt
-  printf 'dicheck: out of luck\n' >"$ghosts/failing/ghost/master/failure.err"
-  local findings_log clean_log failing_log
-  findings_log=$(log_of beside "$ghosts/findings/ghost/master" -- dic_a.txt)$'\n'
-  clean_log=$(log_of beside "$ghosts/clean/ghost/master" -- dic_a.txt)$'\n'
-  failing_log=$(log_of beside "$ghosts/failing/ghost/master" -- dic_a.txt)$'\n'
-  check "a finding" "$ghosts" 1 "$report" "" "$findings_log" "$script" findings
-  check "dicheck failing" "$ghosts" 2 "" \
-    $'dicheck: out of luck\ndicheck-ghost: dicheck ended with status 3 on failing\n' "$failing_log" "$script" failing
-  check "several ghosts, the worst last" "$ghosts" 2 "$report" \
-    $'==> clean <==\n==> findings <==\n==> failing <==\ndicheck: out of luck\ndicheck-ghost: dicheck ended with status 3 on failing\n' \
-    "$clean_log$findings_log$failing_log" "$script" clean findings failing
-  check "several ghosts, the worst first" "$ghosts" 1 "$report" $'==> findings <==\n==> clean <==\n' \
-    "$findings_log$clean_log" "$script" findings clean
-  check "several clean ghosts" "$ghosts" 0 "" "==> clean <=="$'\n'"==> table/$plain <=="$'\n' \
-    "$clean_log$plain_log" "$script" clean "table/$plain"
+  check "a finding" "$ghosts" 1 "$finding" "" findings
+  check "several ghosts, the worst last" "$ghosts" 2 "$finding" \
+    $'==> clean <==\n==> findings <==\n==> missing <==\ndicheck-ghost: not a ghost\'s folder nor its ghost/master: missing\n' \
+    clean findings missing
+  check "several ghosts, the worst first" "$ghosts" 1 "$finding" $'==> findings <==\n==> clean <==\n' findings clean
+  check "several clean ghosts" "$ghosts" 0 "" "==> clean <=="$'\n'"==> ./clean <=="$'\n' -- clean ./clean
+  run "$ghosts" /bin/sh -c '"$0" findings clean findings 2>&1' "$program"
+  expect "headers and reports in one stream, in order" \
+    "==> findings <=="$'\n'"$finding==> clean <=="$'\n'"==> findings <=="$'\n'"$finding" "$work/out"
 
-  # Not a ghost: dicheck does not run, the other ghosts are still checked.
+  # Not a ghost: nothing is checked, the other ghosts still are.
   mkdir -p "$ghosts/empty" "$ghosts/stray/master"
   : >"$ghosts/stray/master/dic_a.txt"
   for name in empty missing clean/ghost stray/master clean/ghost/master/dic_a.txt; do
-    check "not a ghost: $name" "$ghosts" 2 "" "dicheck-ghost: not a ghost's folder nor its ghost/master: $name"$'\n' \
-      "" "$script" "$name"
+    check "not a ghost: $name" "$ghosts" 2 "" "dicheck-ghost: not a ghost's folder nor its ghost/master: $name"$'\n' "$name"
   done
   check "not a ghost among others" "$ghosts" 2 "" \
-    $'==> missing <==\ndicheck-ghost: not a ghost\'s folder nor its ghost/master: missing\n==> clean <==\n' \
-    "$clean_log" "$script" missing clean
+    $'==> missing <==\ndicheck-ghost: not a ghost\'s folder nor its ghost/master: missing\n==> clean <==\n' missing clean
 
-  # A line break in a dictionary's path (folder or file) would split it in
-  # two names: refused. Elsewhere it does no harm.
+  # A line break in a dictionary's path (folder or file) would split a
+  # report line, and an entry of the suppressions file, in two: refused.
+  # Elsewhere it does no harm.
   for name in $'sub\nline/dic_b.txt' $'dic\nb.txt'; do
     rm -rf "$ghosts/broken"
     make_ghost "$ghosts/broken" dic_a.txt "$name"
     check "a line break in ${name//$'\n'/\\n}" "$ghosts" 2 "" \
-      $'dicheck-ghost: a dictionary\'s path holds a line break, which cannot be passed on: broken\n' "" "$script" broken
+      $'dicheck-ghost: a dictionary\'s path holds a line break, which cannot be passed on: broken\n' broken
   done
   rm -rf "$ghosts/broken"
   make_ghost "$ghosts/broken" dic_a.txt $'other\nname.txt' $'folder\nname/other.txt'
-  check "a line break in other names" "$ghosts" 0 "" "" "$(log_of beside "$ghosts/broken/ghost/master" -- dic_a.txt)"$'\n' \
-    "$script" broken
+  check "a line break in other names" "$ghosts" 0 "" "" broken
   mkdir -p "$ghosts/line"$'\n'"break"
-  cp -r "$ghosts/clean/ghost" "$ghosts/line"$'\n'"break/"
-  check "a line break in the ghost's name" "$ghosts" 0 "" "" \
-    "$(log_of beside "$ghosts/line"$'\n'"break/ghost/master" -- dic_a.txt)"$'\n' "$script" "line"$'\n'"break"
-
-  # Which dicheck runs.
-  check "dicheck from PATH when none is beside" "$ghosts" 0 "" "" \
-    "$(log_of path "$ghosts/clean/ghost/master" -- dic_a.txt)"$'\n' "$alone/dicheck-ghost" clean
-  check "run through PATH, the dicheck beside" "$ghosts" 0 "" "" "$clean_log" \
-    env PATH="$beside:$run_path" dicheck-ghost clean
-  check "run as sh dicheck-ghost from its folder" "$beside" 0 "" "" "$clean_log" \
-    /bin/sh dicheck-ghost "$ghosts/clean"
-  check "no dicheck anywhere" "$ghosts" 2 "" \
-    "dicheck-ghost: dicheck was found neither beside $alone/dicheck-ghost nor on PATH"$'\n' "" \
-    env PATH="$work/tools" "$alone/dicheck-ghost" clean
+  cp -r "$ghosts/findings/ghost" "$ghosts/line"$'\n'"break/"
+  check "a line break in the ghost's name" "$ghosts" 1 "$finding" "" "line"$'\n'"break"
 }
 
 # The report of README's example run, for files named relative to
@@ -246,7 +243,7 @@ dicheck_cases() {
   mkdir -p "$ghost/ghost/master/sub dir"
   cp "$source"/examples/sample/ghost/master/{dic_talk.txt,dic_menu.txt,replace.txt} "$ghost/ghost/master/"
   cp "$source/examples/sample/ghost/master/dic_words.txt" "$ghost/ghost/master/sub dir/"
-  run "$work" "$build/dicheck-ghost" "-ゴースト x"
+  run "$work" "$build/dicheck-ghost" -- "-ゴースト x"
   expect "the example ghost with a subfolder" "$report" "$work/out"
 
   # A jump to a talk that no dictionary has is a finding by itself; once

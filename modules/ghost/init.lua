@@ -1,0 +1,55 @@
+-- The ghost module: everything decided per ghost, for dicheck-ghost, and for
+-- the page and the language server through the WebAssembly build. The
+-- caller lists files and provides their bytes; the module decides.
+--
+--   local ghost = require "ghost"
+--   1. ghost.files.checked(paths [, exists]) or ghost.files.choose(paths,
+--      folderName): which files are checked, in which order, with which
+--      replace list, and the checker's command line (see ghost.files).
+--   2. With the choice's `files` in the current folder (ghost/master; the
+--      web build's memory file system for JavaScript callers):
+--      ghost.check(choice, suppressionsText) -> decisions (see
+--      ghost.decisions): every finding with its place, report line and
+--      whether a directive or the suppressions file hides it, the unused
+--      directives, the lines to print, the stale entries, and the texts of
+--      the suppressions file for --suppress-all and --prune-suppressions.
+--      suppressionsText: the bytes of the ghost's dicheck-suppressions.txt
+--      (ghost.suppressionsName, in the folder that holds ghost/master), or
+--      nil when it has none.
+-- Every value in and out is a string, a number, a boolean or a table of
+-- them, so that it can cross to JavaScript as JSON.
+local Text = require "dicheck.text"
+local runChecker = require "ghost.run_checker"
+local decide = require "ghost.decisions"
+local suppressions = require "ghost.suppressions"
+
+local ghost = {}
+
+ghost.files = require "ghost.files"
+ghost.suppressionsName = suppressions.Name
+
+-- The texts of the checked files as far as directives need them: a file
+-- without the word of a directive has none, and is not decoded.
+local function directiveTexts(paths)
+  local texts = {}
+  for i, path in ipairs(paths) do
+    local text
+    local file = io.open(path, "rb")
+    if file then
+      local bytes = file:read("a")
+      file:close()
+      if bytes then
+        text = bytes:find("dicheck-", 1, true) and Text.decode(bytes) or ""
+      end
+    end
+    texts[i] = { file = path, text = text }
+  end
+  return texts
+end
+
+function ghost.check(choice, suppressionsText)
+  local entries = runChecker(choice.arguments)
+  return decide(entries, directiveTexts(choice.dictionaries), suppressionsText)
+end
+
+return ghost
