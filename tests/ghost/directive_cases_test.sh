@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The cases of directive_cases.json through dicheck-ghost: each case's ghost
+# made afresh, its runs one after the other in the ghost's folder.
+#   directive_cases_test.sh <dicheck-ghost> <work dir>
+set -euo pipefail
+program=$1 work=$2
+cases_file=$(cd "$(dirname "$0")" && pwd)/directive_cases.json
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd -P)
+
+failures=0
+# expect <what> <expected> <actual file>: byte for byte.
+expect() {
+  if printf '%s' "$2" | cmp -s - "$3"; then
+    echo "ok   $1"
+  else
+    echo "FAIL $1"
+    diff <(printf '%s' "$2") "$3" || true
+    failures=$((failures + 1))
+  fi
+}
+
+# field <jq filter>: one value of the table, as raw text with nothing
+# appended.
+field() { jq -j "$1" "$cases_file"; }
+# text <variable> <jq filter>: the same into a variable, its final line end
+# kept.
+text() {
+  local value
+  value=$(field "$2"; printf .)
+  printf -v "$1" '%s' "${value%.}"
+}
+
+count=$(field '.cases | length')
+for ((i = 0; i < count; i++)); do
+  name=$(field ".cases[$i].name")
+  ghost=$work/$i
+  mkdir -p "$ghost"
+  mapfile -d '' paths < <(jq -j ".cases[$i].files | keys[] | . + \"\u0000\"" "$cases_file")
+  for path in "${paths[@]}"; do
+    mkdir -p "$(dirname "$ghost/$path")"
+    file=".cases[$i].files[\"$path\"]"
+    text_filter="$file | if type == \"string\" then . elif .crlf then .text | gsub(\"\n\"; \"\r\n\") else .text end"
+    if [ "$(field "$file | type == \"object\" and .cp932 == true")" = true ]; then
+      field "$text_filter" | iconv -f UTF-8 -t CP932 >"$ghost/$path"
+    else
+      field "$text_filter" >"$ghost/$path"
+    fi
+  done
+  mapfile -d '' folders < <(jq -j ".cases[$i].folders // [] | .[] | . + \"\u0000\"" "$cases_file")
+  for folder in "${folders[@]}"; do
+    mkdir -p "$ghost/$folder"
+  done
+
+  runs=$(field ".cases[$i].runs | length")
+  for ((r = 0; r < runs; r++)); do
+    run=".cases[$i].runs[$r]"
+    mapfile -d '' options < <(jq -j "$run.options[] | . + \"\u0000\"" "$cases_file")
+    limit=$(field "$run.file_size_limit // \"unlimited\"")
+    what="$name, run $((r + 1)) (${options[*]:-plain})"
+    status=0
+    # A write beyond the limit fails with EFBIG instead of ending the
+    # program; its output goes through pipes, which the limit leaves alone.
+    { (cd "$ghost" && trap '' XFSZ && ulimit -f "$limit" && exec "$program" "${options[@]}") 2>&1 >&3 3>&- |
+      cat >"$work/err"; } 3>&1 | cat >"$work/out" || status=$?
+    text want "$run.stdout"
+    expect "$what: stdout" "$want" "$work/out"
+    text want "$run.stderr | gsub(\"{ghost}\"; \"$ghost\")"
+    expect "$what: stderr" "$want" "$work/err"
+    want_status=$(field "$run.status")
+    if [ "$status" -eq "$want_status" ]; then echo "ok   $what: exit status"; else
+      echo "FAIL $what: exit status $status, not $want_status"; failures=$((failures + 1)); fi
+    if [ "$(field "$run | has(\"suppressions\")")" = true ]; then
+      text want "$run.suppressions"
+      expect "$what: dicheck-suppressions.txt" "$want" "$ghost/dicheck-suppressions.txt"
+    fi
+    if [ "$(field "$run | has(\"top\")")" = true ]; then
+      text want "$run.top | map(. + \"\n\") | add"
+      (cd "$ghost" && LC_ALL=C ls -A) >"$work/top"
+      expect "$what: the ghost's folder" "$want" "$work/top"
+    fi
+  done
+done
+[ "$failures" -eq 0 ]
