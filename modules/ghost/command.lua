@@ -170,12 +170,17 @@ local function checkGhost(start, name, mode)
     end
   end
 
-  local checked, decisions = pcall(ghost.check, choice, suppressionsText)
-  if not checked then
-    -- An interrupt ends the whole program, as it ends dicheck.
-    if tostring(decisions):find("interrupted!", 1, true) then
-      error(decisions, 0)
-    end
+  -- A failure of the checker is told as the host tells dicheck's: the
+  -- message and where it happened. An interrupt ends the whole program, as
+  -- it ends dicheck.
+  local interrupted = false
+  local checked, decisions = xpcall(ghost.check, function(failure)
+    interrupted = tostring(failure):find("interrupted!", 1, true) ~= nil
+    return interrupted and failure or debug.traceback(failure, 2)
+  end, choice, suppressionsText)
+  if interrupted then
+    error(decisions, 0)
+  elseif not checked then
     io.stderr:write(tostring(decisions), "\n")
     say("the check failed on " .. name)
     return 2

@@ -196,6 +196,21 @@ table_cases() {
   expect "headers and reports in one stream, in order" \
     "==> findings <=="$'\n'"$finding==> clean <=="$'\n'"==> findings <=="$'\n'"$finding" "$work/out"
 
+  # A check that fails (nesting deeper than the matcher goes): its error and
+  # where it happened, status 2, and the next ghost is still checked.
+  make_ghost "$ghosts/deep" dic.txt
+  printf '＊\n%s\n' "$(printf '（%.0s' {1..1000})a$(printf '）%.0s' {1..1000})" >"$ghosts/deep/ghost/master/dic.txt"
+  run "$ghosts" "$program" deep findings
+  expect "a failing check, then a ghost with a finding: stdout" "$finding" "$work/out"
+  expect_status "a failing check, then a ghost with a finding: exit status" 2
+  if head -n 2 "$work/err" | grep -qx '==> deep <==' && sed -n 2p "$work/err" | grep -q 'backtrack stack overflow' &&
+    grep -qx 'stack traceback:' "$work/err" &&
+    tail -n 2 "$work/err" | cmp -s - <(printf 'dicheck-ghost: the check failed on deep\n==> findings <==\n'); then
+    echo "ok   a failing check, then a ghost with a finding: stderr"
+  else
+    echo "FAIL a failing check, then a ghost with a finding: stderr"; cat "$work/err"; failures=$((failures + 1))
+  fi
+
   # Not a ghost: nothing is checked, the other ghosts still are.
   mkdir -p "$ghosts/empty" "$ghosts/stray/master"
   : >"$ghosts/stray/master/dic_a.txt"

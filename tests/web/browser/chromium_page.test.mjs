@@ -176,7 +176,11 @@ describe('page in Chromium', () => {
     assert.equal(program.status, 2, program.stderr);
     const written = program.stderr.slice(0, program.stderr.lastIndexOf('dicheck-ghost: '));
     assert.match(written, /stack traceback/);
-    assert.equal(got.errorText, written);
+    assert.match(got.errorText, /stack traceback/);
+    // The same error: the frames below it differ, since dicheck-ghost runs
+    // the checker from its ghost module and the page runs dicheck's main.
+    const firstLine = (text) => text.slice(0, text.indexOf('\n'));
+    assert.equal(firstLine(got.errorText), firstLine(written));
   });
 
   // A finding that names a talk no file has, beside an undefined variable:
