@@ -80,5 +80,6 @@ check("no ghost", select(2, files.choose({ "dic.txt" }, "photos")) == "not-a-gho
 check("no dictionary", select(2, files.choose({ "other.txt" }, "master")) == "no-dictionary", "taken for one")
 check("a line break", select(2, files.checked({ "sub\nx/dic.txt", "dic.txt" })) == "line-break", "passed on")
 
+check("the table", count > 0, "no case read")
 print(string.format("%d cases, %d failed", count, failures))
 os.exit(failures == 0 and 0 or 1)
