@@ -14,6 +14,7 @@ set(DICHECK_GHOST_ENTRIES
   ghost.suppressions     ${PROJECT_SOURCE_DIR}/modules/ghost/suppressions.lua
   ghost.decisions        ${PROJECT_SOURCE_DIR}/modules/ghost/decisions.lua
   ghost.run_checker      ${PROJECT_SOURCE_DIR}/modules/ghost/run_checker.lua
+  ghost.master_folder    ${PROJECT_SOURCE_DIR}/modules/ghost/master_folder.lua
   ghost.version          ${DICHECK_GHOST_VERSION_LUA}
   ${DICHECK_REPORT_PLACES_ENTRIES}
   folders                NATIVE:luaopen_folders

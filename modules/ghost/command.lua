@@ -11,6 +11,7 @@ local folders = require "folders"
 local ghost = require "ghost"
 local ReportOutput = require "dicheck.report_output"
 local version = require "ghost.version"
+local enterMaster = require "ghost.master_folder"
 
 local Me = "dicheck-ghost"
 local Usage = "Usage: dicheck-ghost [-h] [--version] [--suppress-all | --prune-suppressions] [--] [GHOST ...]"
@@ -29,8 +30,6 @@ Options:
                           no longer match.
    --                     Every argument after it is a folder.
 ]]
-
-local MasterSuffix = "/ghost/master"
 
 local function say(message)
   io.stderr:write(Me, ": ", message, "\n")
@@ -75,41 +74,6 @@ local function parseWords(words)
   return mode, ghosts
 end
 
--- The folder the shell's cd makes of `name` from `base`: "." and ".." are
--- taken by their names, not through links.
-local function logicalPath(base, name)
-  local parts = {}
-  local path = name:sub(1, 1) == "/" and name or base .. "/" .. name
-  for part in path:gmatch("[^/]+") do
-    if part == ".." then
-      parts[#parts] = nil
-    elseif part ~= "." then
-      parts[#parts + 1] = part
-    end
-  end
-  return "/" .. table.concat(parts, "/")
-end
-
--- Enters the ghost/master of the ghost `name`: its path as the shell names
--- it, or nil after saying why.
-local function enterMaster(start, name)
-  local folder = logicalPath(start, name)
-  local master = logicalPath(folder, "ghost/master")
-  if not folders.is_folder(master) then
-    master = folder
-    if not (folders.is_folder(folder) and folder:sub(-#MasterSuffix) == MasterSuffix) then
-      say("not a ghost's folder nor its ghost/master: " .. name)
-      return nil
-    end
-  end
-  local entered, message = folders.change(master)
-  if not entered then
-    say(message)
-    return nil
-  end
-  return master
-end
-
 -- The suppressions file's text; nil when there is none; false and a message
 -- when it is there but cannot be read.
 local function readSuppressions(path)
@@ -140,10 +104,12 @@ end
 -- Checks one ghost from `start`, the folder the program began in; its exit
 -- status.
 local function checkGhost(start, name, mode)
-  local master = enterMaster(start, name)
+  local master, ghostFolderOrWhy = enterMaster(start, name)
   if not master then
+    say(ghostFolderOrWhy)
     return 2
   end
+  local ghostFolder = ghostFolderOrWhy
   local paths, message = folders.list(".")
   if not paths then
     say(message)
@@ -159,7 +125,6 @@ local function checkGhost(start, name, mode)
     return 2
   end
 
-  local ghostFolder = master:sub(1, -#MasterSuffix - 1)
   local suppressionsPath = ghostFolder .. "/" .. ghost.suppressionsName
   local suppressionsText
   if mode ~= "suppress" then
