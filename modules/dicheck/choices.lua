@@ -50,36 +50,45 @@ local function findTab(text, from)
   return tab, 1
 end
 
--- The flattened text of the elements of `record` from `first` on, the text
--- of the first one from byte `skip` + 1 on: runs of text as they are and
--- references as `Reference`. `places`, a list, receives for each run the
--- position in the flattened text where it begins and its own position in the
--- prepared text, when the grammar records positions.
-local function flatten(record, first, skip, places)
+-- The flattened text of the elements of `record`, the text of the first one
+-- from byte `skip` + 1 on: runs of text as they are and references as
+-- `Reference`. Also, when the grammar records positions, a list that holds
+-- for each run the position in the flattened text where it begins and its
+-- own position in the prepared text.
+local function flatten(record, skip)
+  local head = record[1]
+  local run, at = head.name, head.at
+  if run and skip > 0 then
+    run, at = sub(run, skip + 1), at and at + skip
+  end
+  local places = run and at and { 1, at } or nil
+  -- Most lines are one run of text.
+  if #record == 1 and run then
+    return run, places
+  end
   local parts, length = {}, 0
-  for i = first, #record do
-    local element = record[i]
-    local run = element.name
-    local at = element.at
-    if run then
-      if i == first and skip > 0 then
-        run, at = sub(run, skip + 1), at and at + skip
-      end
-      if at then
+  for i = 1, #record do
+    if i > 1 then
+      local element = record[i]
+      run, at = element.name, element.at
+      if run and at then
+        places = places or {}
         places[#places + 1] = length + 1
         places[#places + 1] = at
       end
-    else
-      run = Reference
     end
-    parts[#parts + 1] = run
+    run = run or Reference
+    parts[i] = run
     length = length + #run
   end
-  return concat(parts)
+  return concat(parts), places
 end
 
 -- The prepared-text position of byte `index` of a flattened text, or nil.
 local function placeOf(places, index)
+  if not places then
+    return nil
+  end
   for i = #places - 1, 1, -2 do
     if places[i] <= index then
       return places[i + 1] + index - places[i]
@@ -154,8 +163,7 @@ end
 -- The "＿" form: the label runs to the first tab, the ID follows the run of
 -- tabs after it.
 local function markedChoice(record, visit)
-  local places = {}
-  local flat = flatten(record, 1, #ChoiceMark, places)
+  local flat, places = flatten(record, #ChoiceMark)
   local label, idStart = flat, 1
   local tab, length = findTab(flat, 1)
   if tab then
@@ -194,8 +202,7 @@ local function escaped(flat, index)
 end
 
 local function commandChoices(record, visit)
-  local places = {}
-  local flat = flatten(record, 1, 0, places)
+  local flat, places = flatten(record, 0)
   local found = findCommand(flat, 1)
   while found do
     if not escaped(flat, found) then
