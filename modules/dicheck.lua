@@ -543,7 +543,7 @@ local function interpret(data, plugins, global)
     if not global then
       if write then
         entry.write = true
-      elseif write == nil or not plugins[name] then
+      elseif entry.read or write == nil or not plugins[name] then
         entry.read = true
       else
         -- A registered plugin's name, read as a whole, calls the plugin.
