@@ -1,5 +1,6 @@
 -- On Windows the checker names a file in the system's code page, as
--- dicheck.exe does, and its report keeps that name byte for byte. The
+-- dicheck.exe does, and its report keeps that name byte for byte; that code
+-- page is taken as CP932, as the report's own conversion takes it. The
 -- suppressions file is UTF-8 on every system, so that one file serves
 -- Windows, Linux, the page and the editor: each report entry whose file name
 -- is not ASCII gets the line with that name in UTF-8 as `lineInUtf8`.
