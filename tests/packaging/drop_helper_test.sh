@@ -112,6 +112,11 @@ stand_in_cases() {
     expect "dropped together, run $run: no errors" "" "$(cat "$work/together-$run.err")"
   done
 
+  # A file is no folder, and dicheck-ghost.exe does not run.
+  : >"$work/ghosts/dic_a.txt"
+  expect "a file dropped" "Not a folder: \"$(windows_path "$work/ghosts/dic_a.txt")\"" \
+    "$(drop "\"$(windows_path "$work/ghosts/dic_a.txt")\"" | checked_lines)"
+
   # Explorer quotes only names with spaces: cmd splits this one at the &.
   local split
   split=$(drop "$(windows_path "$work/ghosts/a")&echo INJECTED")
