@@ -12,6 +12,7 @@ set(DICHECK_GHOST_ENTRIES
   ghost.directive_reader ${PROJECT_SOURCE_DIR}/modules/ghost/directive_reader.lua
   ghost.directives       ${PROJECT_SOURCE_DIR}/modules/ghost/directives.lua
   ghost.suppressions     ${PROJECT_SOURCE_DIR}/modules/ghost/suppressions.lua
+  ghost.utf8_names       ${PROJECT_SOURCE_DIR}/modules/ghost/utf8_names.lua
   ghost.decisions        ${PROJECT_SOURCE_DIR}/modules/ghost/decisions.lua
   ghost.run_checker      ${PROJECT_SOURCE_DIR}/modules/ghost/run_checker.lua
   ghost.master_folder    ${PROJECT_SOURCE_DIR}/modules/ghost/master_folder.lua

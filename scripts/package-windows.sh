@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds dicheck.exe and makes dist/dicheck-<version>-win32.zip, what a Windows
-# user downloads: the program, its READMEs, the licences, the drop helper and
-# the VS Code task. The version is the one of the project() line. The zip is
+# Builds dicheck.exe and dicheck-ghost.exe and makes
+# dist/dicheck-<version>-win32.zip, what a Windows user downloads: the
+# programs, their READMEs, the licences, the drop helper and the VS Code
+# task. The version is the one of the project() line. The zip is
 # the same byte for byte on every machine, dated SOURCE_DATE_EPOCH or, by
 # default, the last commit.
 set -euo pipefail
@@ -17,7 +18,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 folder=$stage/$name
 mkdir -p "$folder/notices"
-cp "$build/windows/dicheck.exe" "$folder/"
+cp "$build/windows/dicheck.exe" "$build/windows/dicheck-ghost.exe" "$folder/"
 
 # Text goes out with CR LF line ends; the READMEs also with a byte-order mark,
 # so that every Notepad reads them as UTF-8. sed treats the text as bytes.

@@ -14,6 +14,7 @@ local version = require "ghost.version"
 local enterMaster = require "ghost.master_folder"
 
 local Me = "dicheck-ghost"
+local DirSep = package.config:sub(1, 1)
 local Usage = "Usage: dicheck-ghost [-h] [--version] [--suppress-all | --prune-suppressions] [--] [GHOST ...]"
 local Help = Usage .. [[
 
@@ -125,7 +126,7 @@ local function checkGhost(start, name, mode)
     return 2
   end
 
-  local suppressionsPath = ghostFolder .. "/" .. ghost.suppressionsName
+  local suppressionsPath = ghostFolder .. DirSep .. ghost.suppressionsName
   local suppressionsText
   if mode ~= "suppress" then
     suppressionsText, message = readSuppressions(suppressionsPath)

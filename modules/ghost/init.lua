@@ -22,6 +22,7 @@ local Text = require "dicheck.text"
 local runChecker = require "ghost.run_checker"
 local decide = require "ghost.decisions"
 local suppressions = require "ghost.suppressions"
+local utf8Names = require "ghost.utf8_names"
 
 local ghost = {}
 
@@ -49,6 +50,7 @@ end
 
 function ghost.check(choice, suppressionsText)
   local entries = runChecker(choice.arguments)
+  utf8Names(entries)
   return decide(entries, directiveTexts(choice.dictionaries), suppressionsText)
 end
 

@@ -4,9 +4,12 @@
 --
 -- enterMaster(start, name) -> master, ghostFolder | nil, message
 --   start: the folder the program began in, as the shell names it
---   (folders.current); name: the ghost as given. master: ghost/master's
---   path, now the current folder; ghostFolder: the folder that holds it.
+--   (folders.current), and the current folder; name: the ghost as given.
+--   master: ghost/master's path, now the current folder; ghostFolder: the
+--   folder that holds it.
 local folders = require "folders"
+
+local Windows = package.config:sub(1, 1) == "\\"
 
 local MasterSuffix = "/ghost/master"
 
@@ -25,12 +28,44 @@ local function logicalPath(base, name)
   return "/" .. table.concat(parts, "/")
 end
 
+-- How the folder names of either system are made and taken apart:
+-- folder(start, name): the folder `name` names from `start`; masterOf(folder):
+-- the ghost/master inside it; isMaster(folder): whether folder ends in
+-- ghost/master; ghostOf(master): the folder above that ghost/master.
+local Posix = {
+  folder = logicalPath,
+  masterOf = function(folder) return logicalPath(folder, "ghost/master") end,
+  isMaster = function(folder) return folder:sub(-#MasterSuffix) == MasterSuffix end,
+  ghostOf = function(master) return master:sub(1, -#MasterSuffix - 1) end,
+}
+
+-- On Windows names are in the system's code page, where "\" can be the
+-- second byte of a character: the system takes them apart, drive letters,
+-- "\\server\share", "C:" and both separators included. Appending "\" is
+-- safe.
+local function fullPath(path)
+  return assert(folders.full_path(path))
+end
+
+local WindowsFolders = {
+  -- From the current folder, which is `start`; "\." drops a final
+  -- separator.
+  folder = function(_, name) return fullPath(fullPath(name) .. "\\.") end,
+  masterOf = function(folder) return fullPath(folder .. "\\ghost\\master") end,
+  ghostOf = function(master) return fullPath(master .. "\\..\\..") end,
+}
+function WindowsFolders.isMaster(folder)
+  return WindowsFolders.masterOf(WindowsFolders.ghostOf(folder)) == folder
+end
+
+local System = Windows and WindowsFolders or Posix
+
 return function(start, name)
-  local folder = logicalPath(start, name)
-  local master = logicalPath(folder, "ghost/master")
+  local folder = System.folder(start, name)
+  local master = System.masterOf(folder)
   if not folders.is_folder(master) then
     master = folder
-    if not (folders.is_folder(folder) and folder:sub(-#MasterSuffix) == MasterSuffix) then
+    if not (folders.is_folder(folder) and System.isMaster(folder)) then
       return nil, "not a ghost's folder nor its ghost/master: " .. name
     end
   end
@@ -38,6 +73,5 @@ return function(start, name)
   if not entered then
     return nil, message
   end
-  return master, master:sub(1, -#MasterSuffix - 1)
+  return master, System.ghostOf(master)
 end
-

@@ -4,7 +4,8 @@
 --
 -- suppressions.Name: the file's name.
 -- suppressions.entryOf(finding) -> the entry of a report entry
---   (places.report_places): the line without its last field (N行目) for
+--   (places.report_places): its line (lineInUtf8 when it has one, see
+--   ghost.utf8_names) without its last field (N行目) for
 --   variable, jump and choice lines, without "before line N col M" for
 --   syntax-error and paren-not-closed lines, the whole line otherwise.
 -- suppressions.read(text) -> list of the file's entries, in its order
@@ -31,7 +32,8 @@ local Placed = {
 
 function suppressions.entryOf(finding)
   local pattern = Placed[finding.code]
-  return pattern and finding.line:match(pattern) or finding.line
+  local line = finding.lineInUtf8 or finding.line
+  return pattern and line:match(pattern) or line
 end
 
 local BOM = "\239\187\191"

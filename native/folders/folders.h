@@ -6,6 +6,13 @@
 //   folders.current() -> path              the current folder as the shell
 //                                          names it: $PWD when it names
 //                                          this folder, else the real path
+//                                          (on Windows, the current folder)
+//   folders.full_path(path) -> path        Windows only: path made whole
+//                                          from the current folder, with
+//                                          "." and ".." taken by their names
+//                                          (the system splits names in its
+//                                          code page, where "\" can be the
+//                                          second byte of a character)
 //   folders.change(path) -> true           makes path the current folder
 //   folders.list(path) -> { path, ... }    every entry below path that is
 //                                          not a folder, relative to it, "/"

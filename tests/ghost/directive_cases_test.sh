@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
 # The cases of directive_cases.json through dicheck-ghost: each case's ghost
 # made afresh, its runs one after the other in the ghost's folder.
-#   directive_cases_test.sh <dicheck-ghost> <work dir>
+#   directive_cases_test.sh <dicheck-ghost> <work dir> [<wine-run>]
+# With the wrapper that runs Windows programs under Wine, the program is
+# dicheck-ghost.exe, as on a Japanese Windows: what it prints is expected in
+# CP932 with CR LF, the ghost's folder named as Windows names it.
 set -euo pipefail
-program=$1 work=$2
+program=$1 work=$2 wine_run=${3:-}
+launcher=()
+if [ -n "$wine_run" ]; then launcher=("$wine_run"); fi
 cases_file=$(cd "$(dirname "$0")" && pwd)/directive_cases.json
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd -P)
+
+# on_system <variable> <text>: the text as the program prints it, into the
+# variable.
+on_system() {
+  local value
+  if [ -n "$wine_run" ]; then
+    value=$(printf '%s' "${2//$'\n'/$'\r\n'}" | iconv -f UTF-8 -t CP932; printf .)
+  else
+    value=$2.
+  fi
+  printf -v "$1" '%s' "${value%.}"
+}
+# The ghost's folder in messages: under Wine, Z: and backslashes.
+system_path() {
+  if [ -n "$wine_run" ]; then printf 'Z:%s' "${1//\//\\}"; else printf '%s' "$1"; fi
+}
 
 failures=0
 # expect <what> <expected> <actual file>: byte for byte.
@@ -35,6 +56,10 @@ text() {
 count=$(field '.cases | length')
 for ((i = 0; i < count; i++)); do
   name=$(field ".cases[$i].name")
+  if [ -z "$wine_run" ] && [ "$(field ".cases[$i].only_on // \"\"")" = windows ]; then
+    echo "skip $name: on Windows only, since $(field ".cases[$i].why")"
+    continue
+  fi
   ghost=$work/$i
   mkdir -p "$ghost"
   mapfile -d '' paths < <(jq -j ".cases[$i].files | keys[] | . + \"\u0000\"" "$cases_file")
@@ -53,20 +78,37 @@ for ((i = 0; i < count; i++)); do
     mkdir -p "$ghost/$folder"
   done
 
+  mapfile -d '' read_only < <(jq -j ".cases[$i].read_only // [] | .[] | . + \"\u0000\"" "$cases_file")
+  for path in "${read_only[@]}"; do
+    chmod a-w "$ghost/$path"
+  done
+
   runs=$(field ".cases[$i].runs | length")
   for ((r = 0; r < runs; r++)); do
     run=".cases[$i].runs[$r]"
     mapfile -d '' options < <(jq -j "$run.options[] | . + \"\u0000\"" "$cases_file")
     limit=$(field "$run.file_size_limit // \"unlimited\"")
     what="$name, run $((r + 1)) (${options[*]:-plain})"
+    if [ -n "$wine_run" ] && [ "$limit" != unlimited ]; then
+      # Wine writes through the Linux process, where the limit would also
+      # stop Wine itself; the Windows cases make the file read-only instead.
+      echo "skip $what: no file size limit under Wine"
+      continue
+    fi
     status=0
     # A write beyond the limit fails with EFBIG instead of ending the
     # program; its output goes through pipes, which the limit leaves alone.
-    { (cd "$ghost" && trap '' XFSZ && ulimit -f "$limit" && exec "$program" "${options[@]}") 2>&1 >&3 3>&- |
+    { (cd "$ghost" && trap '' XFSZ && ulimit -f "$limit" && exec "${launcher[@]}" "$program" "${options[@]}") 2>&1 >&3 3>&- |
       cat >"$work/err"; } 3>&1 | cat >"$work/out" || status=$?
     text want "$run.stdout"
+    on_system want "$want"
     expect "$what: stdout" "$want" "$work/out"
-    text want "$run.stderr | gsub(\"{ghost}\"; \"$ghost\")"
+    if [ -n "$wine_run" ] && [ "$(field "$run | has(\"stderr_windows\")")" = true ]; then
+      text want "$run.stderr_windows"
+    else
+      text want "$run.stderr"
+    fi
+    on_system want "${want//\{ghost\}\//$(system_path "$ghost/")}"
     expect "$what: stderr" "$want" "$work/err"
     want_status=$(field "$run.status")
     if [ "$status" -eq "$want_status" ]; then echo "ok   $what: exit status"; else

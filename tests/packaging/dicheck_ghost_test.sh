@@ -72,31 +72,6 @@ make_tools() {
   done
 }
 
-# probe_ghost <ghost folder>: the loaded case's files, each but a replace.txt
-# holding a definition of 前 that is never read, so that the report names
-# every file the checker got, in its order, and whether it replaced 前.
-probe_ghost() {
-  local j
-  for j in "${!case_contents[@]}"; do
-    case ${case_paths[j]} in
-      */replace.txt | replace.txt) ;;
-      *) case_contents[j]=$'＊\n＄前＝1\n' ;;
-    esac
-  done
-  case_make_ghost "$1"
-}
-
-# probe_report <argument>...: the report of the probe files for the
-# checker's command line.
-probe_report() {
-  local name=前 file
-  if [ "$1" = -r ]; then name=後; shift 2; fi
-  shift
-  for file; do
-    printf 'unused variable:\t%s\tat\t%s\tランダムトーク\t1行目\n' "$name" "$file"
-  done
-}
-
 table_cases() {
   make_tools
   local ghosts=$work/ghosts

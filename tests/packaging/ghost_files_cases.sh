@@ -1,6 +1,6 @@
 # Sourced by the tests of dicheck-ghost and dicheck-drop.bat: reads the cases
 # of ghost_files_cases.json (which files of a ghost dicheck gets, in what
-# order) with jq. The "about" field of the table describes its fields.
+# order) with jq, and makes ghosts whose report shows them. The "about" field of the table describes its fields.
 # shellcheck shell=bash
 # The case_ variables are read by the tests that source this file.
 # shellcheck disable=SC2034
@@ -22,8 +22,8 @@ cases_check() {
         (select((.files | type) != "object" or any(.files[]; type != "string")) | "\($name): files is no object of strings"),
         (select((.folders // [] | type) != "array") | "\($name): folders is no array"),
         (select(.arguments | args | not) | "\($name): arguments is neither null nor strings"),
-        (select(has("drop_bat") and ((.drop_bat.why | type) != "string" or (.drop_bat.arguments | args | not)))
-          | "\($name): drop_bat needs why and arguments"),
+        (select(has("windows") and ((.windows.why | type) != "string" or (.windows.arguments | args | not)))
+          | "\($name): windows needs why and arguments"),
         ([(.files | keys[]), (.folders // [])[] | split("/") as $p | range(1; ($p | length) + 1) | $p[:.] | join("/")]
           | unique | group_by(ascii_downcase)[] | select(length > 1) | "\($name): \(join(" and ")) differ only in case"))
     end' "$cases_file"); then
@@ -47,8 +47,9 @@ case_index() {
 # case_load <index>: reads one case, in one run of jq, into
 #   case_name, case_given
 #   case_runs, case_args: yes and what dicheck gets, or no when it is not run
-#   case_bat_why, case_bat_runs, case_bat_args: the same from dicheck-drop.bat,
-#     its drop_bat when present (case_bat_why is then not empty)
+#   case_windows_why, case_windows_runs, case_windows_args: the same on
+#     Windows, its windows field when present (case_windows_why is then not
+#     empty)
 # and its files and folders for case_make_ghost.
 case_load() {
   local fields k=0 n
@@ -59,7 +60,7 @@ case_load() {
        (.files | to_entries | (length | tostring), (.[] | .key, .value)),
        (.folders // [] | (length | tostring), .[]),
        (.arguments | list),
-       (if has("drop_bat") then .drop_bat.why, (.drop_bat.arguments | list) else "", (.arguments | list) end))
+       (if has("windows") then .windows.why, (.windows.arguments | list) else "", (.arguments | list) end))
     | . + "\u0000"' "$cases_file")
   # next: the next field into $field.
   next() { field=${fields[k]}; k=$((k + 1)); }
@@ -81,10 +82,10 @@ case_load() {
     next; case_args=("${fields[@]:k:field}")
     k=$((k + field))
   fi
-  next; case_bat_why=$field
-  next; case_bat_runs=$field case_bat_args=()
-  if [ "$case_bat_runs" = yes ]; then
-    next; case_bat_args=("${fields[@]:k:field}")
+  next; case_windows_why=$field
+  next; case_windows_runs=$field case_windows_args=()
+  if [ "$case_windows_runs" = yes ]; then
+    next; case_windows_args=("${fields[@]:k:field}")
   fi
   unset -f next
 }
@@ -100,5 +101,36 @@ case_make_ghost() {
   done
   for j in "${case_folders[@]}"; do
     mkdir -p "$ghost/$j"
+  done
+}
+
+# probe_ghost <ghost folder>: the loaded case's files, each but a replace.txt
+# (in any case of letters, which Windows opens as replace.txt) holding a
+# definition of 前 that is never read, so that the report names every file
+# the checker got, in its order, and whether it replaced 前.
+probe_ghost() {
+  local j
+  for j in "${!case_contents[@]}"; do
+    case ${case_paths[j],,} in
+      */replace.txt | replace.txt) ;;
+      *) case_contents[j]=$'＊\n＄前＝1\n' ;;
+    esac
+  done
+  case_make_ghost "$1"
+}
+
+# probe_report <argument>...: the report of the probe files for the
+# checker's command line. A name with a ? (which no Windows file name holds)
+# is not found.
+probe_report() {
+  local name=前 file
+  if [ "$1" = -r ]; then name=後; shift 2; fi
+  shift
+  for file; do
+    if [[ $file == *"?"* ]]; then
+      printf 'not found:\t%s\n' "$file"
+    else
+      printf 'unused variable:\t%s\tat\t%s\tランダムトーク\t1行目\n' "$name" "$file"
+    fi
   done
 }

@@ -1,11 +1,8 @@
-/* Stand-in for dicheck.exe in the drop-helper test: prints the folder it runs
-   in and each argument it gets, one a line, in brackets. */
-#include <direct.h>
+/* Stand-in for dicheck-ghost.exe in the drop-helper test: prints each
+   argument it gets, one a line, in brackets. */
 #include <stdio.h>
 
 int main(int argc, char **argv) {
-  char folder[4096];
-  printf("cwd=%s\n", _getcwd(folder, sizeof folder) ? folder : "?");
   for (int i = 1; i < argc; i++) printf("[%s]\n", argv[i]);
   return 0;
 }

@@ -1,4 +1,5 @@
-// What Windows shows of dicheck.exe, read back from the file: the version
+// What Windows shows of dicheck.exe and dicheck-ghost.exe, read back from
+// each file: the version
 // resource (numbers and strings from the project version and LICENSE), the
 // manifest, and headers without a link time, so that builds are identical.
 #include <cstdint>
@@ -16,10 +17,19 @@
 
 namespace {
 
-// The raw data of dicheck.exe's resource of the given type and id 1.
+struct WindowsProgram {
+  std::string file;
+  std::string name;  // without .exe
+};
+
+void PrintTo(const WindowsProgram &program, std::ostream *os) { *os << program.name; }
+
+class WindowsProgramTest : public testing::TestWithParam<WindowsProgram> {};
+
+// The raw data of the program's resource of the given type and id 1.
 std::string resource(const std::string &type) {
   ProcessResult r =
-      run_process({WRESTOOL, "-x", "--raw", "--type=" + type, "--name=1", WINDOWS_DICHECK_EXE});
+      run_process({WRESTOOL, "-x", "--raw", "--type=" + type, "--name=1", WindowsProgramTest::GetParam().file});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(r.out.empty()) << "no resource of type " << type;
   return r.out;
@@ -99,7 +109,7 @@ std::vector<uint32_t> project_version_numbers() {
   return numbers;
 }
 
-TEST(WindowsProgram, VersionIsTheProjectVersion) {
+TEST_P(WindowsProgramTest, VersionIsTheProjectVersion) {
   const VersionNode root = version_info();
   EXPECT_EQ(root.key, "VS_VERSION_INFO");
   const std::string &fixed = root.value;
@@ -131,7 +141,7 @@ std::string license_copyright_line() {
   return "";
 }
 
-TEST(WindowsProgram, VersionStringsDescribeTheProgramInEnglish) {
+TEST_P(WindowsProgramTest, VersionStringsDescribeTheProgramInEnglish) {
   const VersionNode root = version_info();
   const VersionNode *strings = root.child("StringFileInfo");
   ASSERT_NE(strings, nullptr);
@@ -149,8 +159,8 @@ TEST(WindowsProgram, VersionStringsDescribeTheProgramInEnglish) {
 
   const std::map<std::string, std::string> expected = {
       {"ProductName", "dicheck"},
-      {"OriginalFilename", "dicheck.exe"},
-      {"InternalName", "dicheck"},
+      {"OriginalFilename", GetParam().name + ".exe"},
+      {"InternalName", GetParam().name},
       {"LegalCopyright", license_copyright_line()}};
   for (const auto &[name, value] : expected) {
     const VersionNode *text = table->child(name);
@@ -165,7 +175,7 @@ TEST(WindowsProgram, VersionStringsDescribeTheProgramInEnglish) {
 // The manifest runs the program with the user's rights, declares Windows 7,
 // 8, 8.1 and 10/11, and leaves the code page to the system (932 on a
 // Japanese Windows), which the program relies on.
-TEST(WindowsProgram, ManifestRunsAsInvokerOnWindows7To11InTheSystemCodePage) {
+TEST_P(WindowsProgramTest, ManifestRunsAsInvokerOnWindows7To11InTheSystemCodePage) {
   const std::string manifest = resource("24");
   EXPECT_TRUE(std::regex_search(manifest, std::regex("<requestedExecutionLevel\\s+level=\"asInvoker\"")))
       << manifest;
@@ -183,8 +193,8 @@ TEST(WindowsProgram, ManifestRunsAsInvokerOnWindows7To11InTheSystemCodePage) {
 }
 
 // The file header and the export table hold a time stamp of 0.
-TEST(WindowsProgram, HeadersHoldNoLinkTime) {
-  ProcessResult r = run_process({PE_OBJDUMP, "-p", WINDOWS_DICHECK_EXE}, {"TZ=UTC"});
+TEST_P(WindowsProgramTest, HeadersHoldNoLinkTime) {
+  ProcessResult r = run_process({PE_OBJDUMP, "-p", GetParam().file}, {"TZ=UTC"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::regex stamp("^Time/Date(?: stamp)?\\s+(.*)$");
   std::vector<std::string> stamps;
@@ -196,5 +206,12 @@ TEST(WindowsProgram, HeadersHoldNoLinkTime) {
   const std::vector<std::string> zero = {"Thu Jan  1 00:00:00 1970", "0"};
   EXPECT_EQ(stamps, zero);
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, WindowsProgramTest,
+                         testing::Values(WindowsProgram{WINDOWS_DICHECK_EXE, "dicheck"},
+                                         WindowsProgram{WINDOWS_DICHECK_GHOST_EXE, "dicheck-ghost"}),
+                         [](const testing::TestParamInfo<WindowsProgram> &info) {
+                           return info.param.name == "dicheck" ? std::string("Dicheck") : std::string("DicheckGhost");
+                         });
 
 }  // namespace

@@ -1,0 +1,42 @@
+-- On Windows the checker names a file in the system's code page, as
+-- dicheck.exe does, and its report keeps that name byte for byte; that code
+-- page is taken as CP932, as the report's own conversion takes it. The
+-- suppressions file is UTF-8 on every system, so that one file serves
+-- Windows, Linux, the page and the editor: each report entry whose file name
+-- is not ASCII gets the line with that name in UTF-8 as `lineInUtf8`.
+--
+-- utf8Names(entries): entries of places.report_places, changed in place.
+local conv = require "conv"
+local reportName = require "dicheck.report_name"
+
+local Windows = package.config:sub(1, 1) == "\\"
+
+-- The field of the line that holds the file name: after "at" and the name
+-- in variable, jump and choice lines, else right after the first field.
+local FileField = {
+  ["unused-variable"] = 4,
+  ["undefined-variable"] = 4,
+  ["undefined-talk"] = 4,
+  ["undefined-choice"] = 4,
+}
+
+return function(entries)
+  if not Windows then
+    return
+  end
+  for _, entry in ipairs(entries) do
+    local name = reportName(entry.file)
+    local inUtf8 = name:find("[\128-\255]") and conv.conv(name, "UTF-8", "CP932")
+    if inUtf8 then
+      local fields = {}
+      for field in (entry.line .. "\t"):gmatch("([^\t]*)\t") do
+        fields[#fields + 1] = field
+      end
+      local at = FileField[entry.code] or 2
+      if fields[at] == name then
+        fields[at] = inUtf8
+        entry.lineInUtf8 = table.concat(fields, "\t")
+      end
+    end
+  end
+end
