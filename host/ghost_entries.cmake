@@ -6,6 +6,7 @@ set(DICHECK_GHOST_VERSION_LUA ${CMAKE_BINARY_DIR}/ghost_version.lua)
 file(CONFIGURE OUTPUT ${DICHECK_GHOST_VERSION_LUA}
   CONTENT "-- The program's version, written by the build.\nreturn \"${PROJECT_VERSION}\"\n")
 set(DICHECK_GHOST_ENTRIES
+  ghost.main             ${PROJECT_SOURCE_DIR}/modules/ghost/main.lua
   ghost.command          ${PROJECT_SOURCE_DIR}/modules/ghost/command.lua
   ghost.init             ${PROJECT_SOURCE_DIR}/modules/ghost/init.lua
   ghost.files            ${PROJECT_SOURCE_DIR}/modules/ghost/files.lua

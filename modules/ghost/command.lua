@@ -166,8 +166,9 @@ local function checkGhost(start, name, mode)
   end
   printLines(decisions.printed)
   if mode == "check" and decisions.stale > 0 then
-    say(string.format("%d %s of %s no longer match; --prune-suppressions drops them", decisions.stale,
-      decisions.stale == 1 and "entry" or "entries", suppressionsPath))
+    local one = decisions.stale == 1
+    say(string.format("%d %s of %s no longer %s; --prune-suppressions drops %s", decisions.stale,
+      one and "entry" or "entries", suppressionsPath, one and "matches" or "match", one and "it" or "them"))
   end
   return #decisions.printed > 0 and 1 or 0
 end

@@ -48,6 +48,6 @@ done
 # The suppressions file lies in the ghost's folder, named with "\".
 printf 'undefined talk:\t消えた\tat\tdic_a.txt\tOnBoot\n' >"$work/表/dicheck-suppressions.txt"
 check "a stale entry in 表\\dicheck-suppressions.txt" 1 "$report" \
-  "dicheck-ghost: 1 entry of $windows_work\\表\\dicheck-suppressions.txt no longer match; --prune-suppressions drops them"$'\r\n' 表
+  "dicheck-ghost: 1 entry of $windows_work\\表\\dicheck-suppressions.txt no longer matches; --prune-suppressions drops it"$'\r\n' 表
 
 [ "$failures" -eq 0 ]

@@ -186,6 +186,26 @@ table_cases() {
     echo "FAIL a failing check, then a ghost with a finding: stderr"; cat "$work/err"; failures=$((failures + 1))
   fi
 
+  # A failure of the program's own, here a module that is not found, is
+  # status 2 with its traceback, and an interrupt is 130, as in a shell:
+  # status 1 would say that there are findings.
+  run "$ghosts" env LUA_CPATH_5_4='/nonexistent/?.so' "$program" findings
+  expect_status "a module that is not found: exit status" 2
+  if grep -q "module 'iconv' not found" "$work/err" && grep -qx 'stack traceback:' "$work/err" && [ ! -s "$work/out" ]; then
+    echo "ok   a module that is not found: stderr"
+  else
+    echo "FAIL a module that is not found: stderr"; cat "$work/err"; failures=$((failures + 1))
+  fi
+  make_ghost "$ghosts/long" dic.txt
+  awk 'BEGIN { print "＊t"; for (i = 0; i < 2000000; i++) print "（a）（b）（c）" }' >"$ghosts/long/ghost/master/dic.txt"
+  (cd "$ghosts" && exec "$program" long) >"$work/out" 2>"$work/err" &
+  sleep 0.5
+  kill -INT $!
+  status=0
+  wait $! || status=$?
+  expect_status "an interrupt: exit status" 130
+  expect "an interrupt: stderr" "dicheck-ghost: interrupted"$'\n' "$work/err"
+
   # Not a ghost: nothing is checked, the other ghosts still are.
   mkdir -p "$ghosts/empty" "$ghosts/stray/master"
   : >"$ghosts/stray/master/dic_a.txt"
