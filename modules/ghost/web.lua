@@ -12,9 +12,7 @@
 --     dicheck-ghost prints, and the decisions (ghost.decisions: findings,
 --     unusedDirectives, stale) as JSON to the decisions FILE. A failed check
 --     writes its traceback, as dicheck-ghost does, and ends with status 2.
-local ghost = require "ghost"
 local json = require "places.json"
-local ReportOutput = require "dicheck.report_output"
 
 -- The options before "--" (each with its value) and the words after it.
 local function parse(words)
@@ -41,12 +39,17 @@ end
 
 local modes = {}
 
+-- Each mode loads only the modules it needs: a listing comes before every
+-- check.
 function modes.files(options, paths)
-  local choice, problem = ghost.files.choose(paths, options["--folder"])
+  local choice, problem = require("ghost.files").choose(paths, options["--folder"])
   io.stdout:write(json.value(choice and { choice = choice } or { problem = problem }), "\n")
 end
 
 function modes.check(options, arguments)
+  local ghost = require "ghost"
+  local ReportOutput = require "dicheck.report_output"
+  local ReportPlaces = require "places.report_places"
   local suppressionsText = options["--suppressions"] and readAll(options["--suppressions"])
   local checked, decisions = xpcall(ghost.check, function(failure)
     return debug.traceback(failure, 2)
@@ -58,11 +61,15 @@ function modes.check(options, arguments)
   if #decisions.printed > 0 then
     ReportOutput.write(table.concat(decisions.printed, ReportOutput.NewLine) .. ReportOutput.NewLine)
   end
-  writeAll(options["--decisions"], json.value {
-    findings = decisions.findings,
-    unusedDirectives = decisions.unusedDirectives,
-    stale = decisions.stale,
-  })
+  local function entries(list)
+    local pieces = {}
+    for i, entry in ipairs(list) do
+      pieces[i] = ReportPlaces.json(entry)
+    end
+    return json.list(pieces)
+  end
+  writeAll(options["--decisions"], string.format('{"findings":%s,"unusedDirectives":%s,"stale":%d}',
+    entries(decisions.findings), entries(decisions.unusedDirectives), decisions.stale))
 end
 
 local words = { ... }
