@@ -15,36 +15,46 @@ const { joinRelative, normalPath } = require('./paths.js');
 // reports are relative to it, as dicheck-ghost runs dicheck inside ghost/master.
 const CHECK_FOLDER = '/ghost/master';
 
-// { folder, args, files, suppressions } (files relative to the folder,
-// suppressions the path of the ghost's suppressions file or null), or
-// { folder, error }.
-function chooseFiles(target, instance) {
+// The choice depends on the listing alone: a listing like the one of the
+// check before gets that check's choice.
+function sameListing(a, b) {
+  return a.folderName === b.folderName && a.paths.length === b.paths.length
+    && a.paths.every((entry, i) => entry === b.paths[i]);
+}
+
+// { folder, args, files, suppressions, chosen } (files relative to the
+// folder, suppressions the path of the ghost's suppressions file or null,
+// chosen the listing and the module's choice for it), or { folder, error }.
+function chooseFiles(target, instance, lastChoice) {
   if (target.kind === 'ghost') {
     const folder = path.join(target.root, 'ghost', 'master');
-    const { paths, folderName } = listGhost(target.root);
-    const { choice, problem } = instance.choose(paths, folderName);
+    const listing = listGhost(target.root);
+    const { choice, problem } = lastChoice && sameListing(listing, lastChoice)
+      ? lastChoice : instance.choose(listing.paths, listing.folderName);
     if (!choice) return { folder, error: problem };
     const suppressions = choice.suppressions ? path.join(target.root, choice.suppressions) : null;
-    return { folder, args: choice.arguments, files: choice.files, suppressions };
+    return { folder, args: choice.arguments, files: choice.files, suppressions, chosen: { ...listing, choice } };
   }
   const name = path.basename(target.path);
-  return { folder: path.dirname(target.path), args: ['--', name], files: [name], suppressions: null };
+  return { folder: path.dirname(target.path), args: ['--', name], files: [name], suppressions: null, chosen: null };
 }
 
 // job: { target: { kind: 'ghost', root } | { kind: 'alone', path },
-//        openFiles: { [path]: bytes } }, the open documents' bytes standing
-//        for their files.
+//        openFiles: { [path]: bytes }, the open documents' bytes standing
+//        for their files, lastChoice: the `chosen` of the target's check
+//        before, or null }.
 // checker: the instance of the checker the check runs on, from
 //        prepareChecker(), made while the worker waited.
 // post(result, final) gets first the findings (the ghost module's
 // decisions), soon, then, where they ran, the names (the whole places
 // document): results { phase: 'findings' | 'names', folder, files, status,
-// stderr, crash, decisions | places }, files holding the suppressions file
-// (relative to the folder) when the check read one; or { phase: 'findings',
-// folder, files: [], error } when there is nothing to check.
-async function runCheck({ target, openFiles }, post, checker) {
+// stderr, crash, decisions | places, chosen }, files holding the
+// suppressions file (relative to the folder) when the check read one; or
+// { phase: 'findings', folder, files: [], error } when there is nothing to
+// check.
+async function runCheck({ target, openFiles, lastChoice }, post, checker) {
   const instance = await checker;
-  const choice = chooseFiles(target, instance);
+  const choice = chooseFiles(target, instance, lastChoice);
   if (choice.error) {
     post({ phase: 'findings', folder: choice.folder, files: [], error: choice.error }, true);
     return;
@@ -69,6 +79,7 @@ async function runCheck({ target, openFiles }, post, checker) {
       crash: done.crash,
       decisions: done.decisions,
       places: done.places,
+      chosen: choice.chosen,
     };
   };
   const findings = await run('findings', { ghost: { suppressions: suppressions || null } });
@@ -78,7 +89,7 @@ async function runCheck({ target, openFiles }, post, checker) {
   post(names, true);
 }
 
-// An instance of the checker for one check, both of its runs on it.
+// An instance of the checker for one check, all of its runs on it.
 function prepareChecker() {
   return openChecker(createDicheck);
 }

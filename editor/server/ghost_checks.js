@@ -50,7 +50,7 @@ class GhostChecks {
     let cancelled = false;
     const promise = this.hooks.openBytes(open).then((openFiles) => {
       if (cancelled) return CANCELLED;
-      check = this.pool.run({ target, openFiles }, partial);
+      check = this.pool.run({ target, openFiles, lastChoice: target.lastChoice || null }, partial);
       return check.promise;
     }).catch((error) => ({ files: [], crash: String((error && error.stack) || error) }));
     const cancel = () => {
@@ -138,6 +138,7 @@ class GhostChecks {
     if (result.cancelled || !this.targets.has(key)) return;
     const target = this.targets.get(key);
     const document = result.phase === 'names' ? result.places : result.decisions;
+    if (result.chosen) target.lastChoice = result.chosen;
     if (!document && !result.error) {
       this.hooks.failed(target, result);
       return;
