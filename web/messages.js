@@ -54,7 +54,7 @@
       kind_undefined: '値を入れていない変数',
       kind_undefined_talk: 'ないトークへのジャンプ',
       kind_undefined_choice: 'ないトークへの選択肢',
-      kind_unused_directive: '働いていない指示',
+      kind_unused_directive: '使われていない指示',
       kind_other: 'その他',
       countOf: '{kind}: {count} 件',
       fileHeading: '{file}',

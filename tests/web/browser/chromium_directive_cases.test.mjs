@@ -41,7 +41,7 @@ describe('directive and suppression cases in Chromium', () => {
         assert.deepEqual(sorted(shown.map((item) => item.line)), sorted(linesOf(run.stdout)));
         assert.ok(shown.every((item) => !item.suppressed));
         for (const item of shown) {
-          assert.equal(item.kind === '働いていない指示', item.line.startsWith('unused directive:'), item.line);
+          assert.equal(item.kind === '使われていない指示', item.line.startsWith('unused directive:'), item.line);
         }
 
         const suppressed = suppressedLines(paths.dicheckGhost, GHOST_ENV, run.files, run.stdout);
