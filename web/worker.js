@@ -55,10 +55,14 @@ function folderName(name) {
   return name && !/[\/\0]/.test(name) && name !== '.' && name !== '..' ? name : 'ghost';
 }
 
-// One run of the checker (see checker_run.js) on a fresh instance.
-function run(options) {
-  return withInstance((moduleOptions) => runChecker(createDicheck, Object.assign({ moduleOptions }, options)));
+// A fresh instance for one check (see checker_run.js).
+function freshChecker() {
+  return withInstance((moduleOptions) => openChecker(createDicheck, moduleOptions));
 }
+
+// The instance of the next check, made while the page reads the files that
+// the choice before it names.
+let upcoming = null;
 
 let lastFiles = new Map();
 const decodedTexts = new Map();
@@ -67,7 +71,9 @@ async function check({ ghostName, args, files, suppressions }) {
   lastFiles = new Map(files.map((file) => [file.path, file.bytes]));
   decodedTexts.clear();
   self.postMessage({ type: 'progress', stage: 'checking' });
-  const result = await run({ master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args, ghost: { suppressions } });
+  const checker = await (upcoming || freshChecker());
+  upcoming = null;
+  const result = checker.run({ master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args, ghost: { suppressions } });
   const { status, stdout: report, stderr, crash, decisions } = result;
   self.postMessage({ type: 'result', status, report, stderr, crash, decisions }, [report.buffer, stderr.buffer]);
 }
@@ -84,6 +90,11 @@ function residentChecker() {
 async function choose({ paths, folderName }) {
   const chosen = (await residentChecker()).choose(paths, folderName);
   self.postMessage({ type: 'choice', choice: chosen.choice || null, problem: chosen.problem || null, crash: null });
+  if (chosen.choice && !upcoming) {
+    upcoming = freshChecker();
+    // A failure to make it is the check's to report.
+    upcoming.catch(() => {});
+  }
 }
 
 async function utf8OfCp932(bytes) {
