@@ -36,7 +36,10 @@ local function directiveTexts(paths)
     local text
     local file = io.open(path, "rb")
     if file then
-      local bytes = file:read("a")
+      -- One read of the whole size where it is known: the web build's file
+      -- system takes each read as a call of its own.
+      local size = file:seek("end")
+      local bytes = size and size > 0 and file:seek("set") and file:read(size) or file:read("a")
       file:close()
       if bytes then
         text = bytes:find("dicheck-", 1, true) and Text.decode(bytes) or ""
