@@ -177,6 +177,11 @@ test('directives in an unsaved document and dicheck-suppressions.txt, on disk an
     }, [['undefined-variable', 2, 'undefined variable: 未定義'], ['undefined-talk', 4, 'undefined talk: どこにもない']]],
     ['the suppressions file open, unsaved', () => client.open(suppressions, 'undefined variable:\t未定義\tat\tdic_a.txt\tOnBoot\n'),
       [['undefined-variable', 4, 'undefined variable: 未定義'], ['undefined-talk', 2, 'undefined talk: どこにもない']]],
+    // The ghost's check takes the open file: an edit of it is the ghost's,
+    // not a dictionary's checked alone.
+    ['the open suppressions file edited', () => client.change(suppressions,
+      'undefined variable:\t未定義\tat\tdic_a.txt\tOnBoot\nundefined talk:\tどこにもない\tat\tdic_a.txt\tOnBoot\n'),
+    [['undefined-variable', 4, 'undefined variable: 未定義'], ['undefined-talk', 4, 'undefined talk: どこにもない']]],
   ];
   for (const [what, step, expected] of steps) {
     const since = client.notifications.length;
