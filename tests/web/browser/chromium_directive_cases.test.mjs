@@ -1,13 +1,15 @@
 // The table of directive and suppression cases (tests/ghost) through the
 // page: its report, Copy and Save are what dicheck-ghost prints; what a
 // directive covers is not shown; an unused directive is shown as its own
-// kind; what the suppressions file suppresses is counted in the summary and
-// shown by its switch.
+// kind, placed at its line; what the suppressions file suppresses is
+// counted in the summary and shown by its switch.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { checkFolder, launchChromium, paths, reportDiff, savedReport, usePage, utf8, why } from './support.mjs';
+import {
+  checkFolder, launchChromium, paths, reportDiff, savedReport, showPlace, usePage, utf8, why,
+} from './support.mjs';
 
 const { plainRuns, writeGhost, suppressedLines } = createRequire(import.meta.url)('../../ghost/directive_runs.cjs');
 const GHOST_ENV = { ...process.env, LUA_CPATH_5_4: paths.luaCpath };
@@ -42,6 +44,16 @@ describe('directive and suppression cases in Chromium', () => {
         assert.ok(shown.every((item) => !item.suppressed));
         for (const item of shown) {
           assert.equal(item.kind === '使われていない指示', item.line.startsWith('unused directive:'), item.line);
+        }
+        // An unused directive's place: its line, its head marked.
+        const directive = shown.findIndex((item) => item.line.startsWith('unused directive:'));
+        if (directive >= 0) {
+          await showPlace(page, directive);
+          await page.waitForSelector('#findings .place .target mark', { timeout: 10000 });
+          const [number, marked] = await page.$eval('#findings .place .target', (line) =>
+            [line.querySelector('.number').textContent, line.querySelector('mark').textContent]);
+          assert.equal(marked, '＃dicheck-');
+          assert.match(number, new RegExp(`^${shown[directive].line.split('\t').pop()}[^0-9]`));
         }
 
         const suppressed = suppressedLines(paths.dicheckGhost, GHOST_ENV, run.files, run.stdout);
