@@ -36,10 +36,15 @@ local function directiveTexts(paths)
     local text
     local file = io.open(path, "rb")
     if file then
-      -- One read of the whole size where it is known: the web build's file
-      -- system takes each read as a call of its own.
-      local size = file:seek("end")
-      local bytes = size and size > 0 and file:seek("set") and file:read(size) or file:read("a")
+      -- A file that reads (a folder opens but does not, and its size is no
+      -- size) is read in one call of its size: the web build's file system
+      -- takes each read as a call of its own.
+      local bytes
+      if file:read(0) then
+        local size = file:seek("end")
+        bytes = size and file:seek("set") and file:read(size)
+      end
+      bytes = bytes or file:read("a")
       file:close()
       if bytes then
         text = bytes:find("dicheck-", 1, true) and Text.decode(bytes) or ""
