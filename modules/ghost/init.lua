@@ -33,23 +33,8 @@ ghost.suppressionsName = suppressions.Name
 local function directiveTexts(paths)
   local texts = {}
   for i, path in ipairs(paths) do
-    local text
-    local file = io.open(path, "rb")
-    if file then
-      -- A file that reads (a folder opens but does not, and its size is no
-      -- size) is read in one call of its size: the web build's file system
-      -- takes each read as a call of its own.
-      local bytes
-      if file:read(0) then
-        local size = file:seek("end")
-        bytes = size and file:seek("set") and file:read(size)
-      end
-      bytes = bytes or file:read("a")
-      file:close()
-      if bytes then
-        text = bytes:find("dicheck-", 1, true) and Text.decode(bytes) or ""
-      end
-    end
+    local bytes = Text.bytes(path)
+    local text = bytes and (bytes:find("dicheck-", 1, true) and Text.decode(bytes) or "")
     texts[i] = { file = path, text = text }
   end
   return texts
