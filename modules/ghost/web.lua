@@ -24,13 +24,6 @@ local function parse(words)
   return options, table.move(words, i + 1, #words, 1, {})
 end
 
-local function readAll(path)
-  local file = assert(io.open(path, "rb"))
-  local bytes = assert(file:read("a"))
-  file:close()
-  return bytes
-end
-
 local function writeAll(path, text)
   local file = assert(io.open(path, "wb"))
   assert(file:write(text))
@@ -50,7 +43,8 @@ function modes.check(options, arguments)
   local ghost = require "ghost"
   local ReportOutput = require "dicheck.report_output"
   local ReportPlaces = require "places.report_places"
-  local suppressionsText = options["--suppressions"] and readAll(options["--suppressions"])
+  local Text = require "dicheck.text"
+  local suppressionsText = options["--suppressions"] and assert(Text.bytes(options["--suppressions"]))
   local checked, decisions = xpcall(ghost.check, function(failure)
     return debug.traceback(failure, 2)
   end, ghost.files.ofArguments(arguments), suppressionsText)
