@@ -1,3 +1,15 @@
+# The ghost module and its parts, for dicheck-ghost and the web build.
+set(DICHECK_GHOST_MODULE_ENTRIES
+  ghost.init             ${PROJECT_SOURCE_DIR}/modules/ghost/init.lua
+  ghost.files            ${PROJECT_SOURCE_DIR}/modules/ghost/files.lua
+  ghost.directive_reader ${PROJECT_SOURCE_DIR}/modules/ghost/directive_reader.lua
+  ghost.directives       ${PROJECT_SOURCE_DIR}/modules/ghost/directives.lua
+  ghost.suppressions     ${PROJECT_SOURCE_DIR}/modules/ghost/suppressions.lua
+  ghost.utf8_names       ${PROJECT_SOURCE_DIR}/modules/ghost/utf8_names.lua
+  ghost.decisions        ${PROJECT_SOURCE_DIR}/modules/ghost/decisions.lua
+  ghost.run_checker      ${PROJECT_SOURCE_DIR}/modules/ghost/run_checker.lua
+)
+
 # The modules of dicheck-ghost besides the product's: its command line, the
 # ghost module and its parts, the version, the report's places and the
 # folders module.
@@ -8,14 +20,7 @@ file(CONFIGURE OUTPUT ${DICHECK_GHOST_VERSION_LUA}
 set(DICHECK_GHOST_ENTRIES
   ghost.main             ${PROJECT_SOURCE_DIR}/modules/ghost/main.lua
   ghost.command          ${PROJECT_SOURCE_DIR}/modules/ghost/command.lua
-  ghost.init             ${PROJECT_SOURCE_DIR}/modules/ghost/init.lua
-  ghost.files            ${PROJECT_SOURCE_DIR}/modules/ghost/files.lua
-  ghost.directive_reader ${PROJECT_SOURCE_DIR}/modules/ghost/directive_reader.lua
-  ghost.directives       ${PROJECT_SOURCE_DIR}/modules/ghost/directives.lua
-  ghost.suppressions     ${PROJECT_SOURCE_DIR}/modules/ghost/suppressions.lua
-  ghost.utf8_names       ${PROJECT_SOURCE_DIR}/modules/ghost/utf8_names.lua
-  ghost.decisions        ${PROJECT_SOURCE_DIR}/modules/ghost/decisions.lua
-  ghost.run_checker      ${PROJECT_SOURCE_DIR}/modules/ghost/run_checker.lua
+  ${DICHECK_GHOST_MODULE_ENTRIES}
   ghost.master_folder    ${PROJECT_SOURCE_DIR}/modules/ghost/master_folder.lua
   ghost.version          ${DICHECK_GHOST_VERSION_LUA}
   ${DICHECK_REPORT_PLACES_ENTRIES}

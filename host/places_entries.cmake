@@ -1,21 +1,21 @@
 # The modules that place the report's lines as Lua data (the places
 # entry points and dicheck-ghost): the codes of the lines, the entries with
-# their places, the run of the checker with an observer, and the map from the
-# prepared text to the file as written.
+# their places (and as JSON, with its writer), the run of the checker with an
+# observer, and the map from the prepared text to the file as written.
 set(DICHECK_REPORT_PLACES_ENTRIES
   places.codes         ${PROJECT_SOURCE_DIR}/modules/places/codes.lua
+  places.json          ${PROJECT_SOURCE_DIR}/modules/places/json.lua
   places.report_places ${PROJECT_SOURCE_DIR}/modules/places/report_places.lua
   places.run           ${PROJECT_SOURCE_DIR}/modules/places/run.lua
   places.text_map      ${PROJECT_SOURCE_DIR}/modules/places/text_map.lua
 )
 
 # The modules of the places and findings entry points, which the web build
-# bundles beside the product's: the two entry modules, the observer that
-# writes the places document and its JSON writer.
+# bundles beside the product's: the two entry modules and the observer that
+# writes the places document.
 set(DICHECK_PLACES_ENTRIES
   places.init     ${PROJECT_SOURCE_DIR}/modules/places/init.lua
   places.findings ${PROJECT_SOURCE_DIR}/modules/places/findings.lua
   places.observer ${PROJECT_SOURCE_DIR}/modules/places/observer.lua
-  places.json     ${PROJECT_SOURCE_DIR}/modules/places/json.lua
   ${DICHECK_REPORT_PLACES_ENTRIES}
 )

@@ -1,19 +1,24 @@
 // One check on a fresh instance of the checker's module: the files written
 // into its memory under `master`, which becomes the current folder, then
-// main (the report) or an entry point that writes the places document, with
-// the command line `args`. Used by the page's worker and by the editor's
-// server. A fresh instance per check leaves no state behind; the runs of one
-// check may share one.
+// main (the report), an entry point that writes the places document, or the
+// ghost module's check, with the command line `args`. Used by the page's
+// worker and by the editor's server. A fresh instance per check leaves no
+// state behind; the runs of one check may share one.
 //
-// runChecker(createDicheck, { master, files: [{ path, bytes }], args, places, moduleOptions })
-//   -> Promise<{ status, stdout, stderr, crash, places }>
+// runChecker(createDicheck, { master, files: [{ path, bytes }], args, places, ghost, moduleOptions })
+//   -> Promise<{ status, stdout, stderr, crash, places, decisions }>
 // (openChecker, below, makes an instance ahead for several runs.)
 //   places: false for main; true for the whole places document (the report's
 //   places, and every file's sections and names); 'findings' for the
 //   report's places alone, which take a fraction of the time.
+//   ghost: instead, the ghost module's check of a ghost (see the module
+//   ghost.web): { suppressions: the bytes of the ghost's suppressions file,
+//   or null }; stdout is then what dicheck-ghost prints.
 //   status: the exit status, -1 when the run threw; stdout and stderr: the
 //   bytes written (Uint8Array); crash: the message of a throw, else null;
-//   places: the parsed places document of a places run that ended with 0.
+//   places: the parsed places document of a places run that ended with 0;
+//   decisions: the parsed decisions of a ghost check that ended with 0
+//   ({ findings, unusedDirectives, stale }).
 (function (root) {
   'use strict';
 
@@ -54,8 +59,40 @@
     });
     strings.forEach((pointer, i) => module.HEAP32.set([pointer], (argv >> 2) + i));
     module.HEAP32.set([0], (argv >> 2) + words.length);
-    return entry(words.length, argv);
+    try {
+      return entry(words.length, argv);
+    } finally {
+      // An instance that lives on (the page's, for its listings) keeps no
+      // command lines.
+      strings.forEach((pointer) => module._free(pointer));
+      module._free(argv);
+    }
   }
+
+  // Where a ghost check's own files lie, apart from the ghost's.
+  const GHOST_FOLDER = '/dicheck';
+  const SUPPRESSIONS_FILE = GHOST_FOLDER + '/suppressions';
+  const DECISIONS_FILE = GHOST_FOLDER + '/decisions.json';
+
+  // The ghost module's check on the files in place, its suppressions file
+  // given to it.
+  function callGhostCheck(module, { suppressions }, args) {
+    module.FS.mkdirTree(GHOST_FOLDER);
+    const words = ['check', '--decisions', DECISIONS_FILE];
+    if (suppressions) {
+      module.FS.writeFile(SUPPRESSIONS_FILE, suppressions);
+      words.push('--suppressions', SUPPRESSIONS_FILE);
+    }
+    return callEntry(module, module._dicheck_ghost, [...words, '--', ...args]);
+  }
+
+  function callRun(module, { args, places, ghost }) {
+    if (ghost) return callGhostCheck(module, ghost, args);
+    if (!places) return module.callMain(args);
+    return callEntry(module, places === 'findings' ? module._dicheck_findings : module._dicheck_places, args);
+  }
+
+  const utf8 = new TextDecoder('utf-8');
 
   // os.exit and the end of main leave through an ExitStatus.
   function statusOf(error) {
@@ -64,7 +101,7 @@
 
   // Writes the files into the instance and runs main or an entry point on
   // them: the run's result, as runChecker gives it.
-  function runOn(module, sinks, { master, files, args, places = false }) {
+  function runOn(module, sinks, { master, files, ...options }) {
     sinks.stdout = new ByteSink();
     sinks.stderr = new ByteSink();
     let status;
@@ -79,8 +116,7 @@
       }
       module.FS.chdir(master);
       try {
-        if (!places) status = module.callMain(args);
-        else status = callEntry(module, places === 'findings' ? module._dicheck_findings : module._dicheck_places, args);
+        status = callRun(module, options);
       } catch (error) {
         status = statusOf(error);
         if (status === null) throw error;
@@ -91,15 +127,28 @@
     }
     const out = sinks.stdout.take();
     let document = null;
-    if (places && status === 0) {
+    let decisions = null;
+    if (status === 0 && (options.places || options.ghost)) {
       try {
-        document = JSON.parse(new TextDecoder('utf-8').decode(out));
+        if (options.ghost) decisions = JSON.parse(utf8.decode(module.FS.readFile(DECISIONS_FILE)));
+        else document = JSON.parse(utf8.decode(out));
       } catch (error) {
-        crash = 'the places document does not read: ' + error.message;
+        crash = 'the checker\'s document does not read: ' + error.message;
         status = -1;
       }
     }
-    return { status, stdout: out, stderr: sinks.stderr.take(), crash, places: document };
+    return { status, stdout: out, stderr: sinks.stderr.take(), crash, places: document, decisions };
+  }
+
+  // The ghost module's choice of files for a listing (see ghost.files.choose
+  // in the checker's modules): { choice } or { problem }.
+  function chooseOn(module, sinks, paths, folderName) {
+    sinks.stdout = new ByteSink();
+    sinks.stderr = new ByteSink();
+    const folder = folderName === undefined ? [] : ['--folder', folderName];
+    const status = callEntry(module, module._dicheck_ghost, ['files', ...folder, '--', ...paths]);
+    if (status !== 0) throw new Error('the choice of files ended with ' + status + ': ' + utf8.decode(sinks.stderr.take()));
+    return JSON.parse(utf8.decode(sinks.stdout.take()));
   }
 
   function newInstance(createDicheck, moduleOptions, sinks) {
@@ -121,7 +170,7 @@
     try {
       module = await newInstance(createDicheck, moduleOptions, sinks);
     } catch (error) {
-      return { status: -1, stdout: new Uint8Array(0), stderr: sinks.stderr.take(), crash: String(error && error.message || error), places: null };
+      return { status: -1, stdout: new Uint8Array(0), stderr: sinks.stderr.take(), crash: String(error && error.message || error), places: null, decisions: null };
     }
     return runOn(module, sinks, options);
   }
@@ -130,18 +179,34 @@
   // points one after the other: a run of an entry point that ends with
   // status 0 leaves the instance as it found it (the interpreter of each run
   // is its own), while main, or a run that does not end with 0, ends it.
-  //   openChecker(createDicheck, moduleOptions) -> Promise<{ run(options) }>
-  //   run takes runChecker's options but moduleOptions, gives its result.
+  //   openChecker(createDicheck, moduleOptions)
+  //     -> Promise<{ run(options), choose(paths, folderName), decodeCp932(bytes) }>
+  //   run takes runChecker's options but moduleOptions, gives its result;
+  //   choose gives the ghost module's choice of files for a listing;
+  //   decodeCp932 as below.
   async function openChecker(createDicheck, moduleOptions = {}) {
     const sinks = { stdout: new ByteSink(), stderr: new ByteSink() };
     const module = await newInstance(createDicheck, moduleOptions, sinks);
     let usable = true;
+    const checkUsable = () => {
+      if (!usable) throw new Error('the checker\'s instance has ended');
+    };
     return {
       run(options) {
-        if (!usable) throw new Error('the checker\'s instance has ended');
+        checkUsable();
         const result = runOn(module, sinks, options);
-        usable = Boolean(options.places) && result.status === 0;
+        usable = Boolean(options.places || options.ghost) && result.status === 0;
         return result;
+      },
+      choose(paths, folderName) {
+        checkUsable();
+        usable = false;
+        const chosen = chooseOn(module, sinks, paths, folderName);
+        usable = true;
+        return chosen;
+      },
+      decodeCp932(bytes) {
+        return decodeCp932(module, bytes);
       },
     };
   }

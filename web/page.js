@@ -68,6 +68,7 @@
   const workerUrl = URL.createObjectURL(new Blob([$('worker-source').textContent], { type: 'text/javascript' }));
   let worker = null;
   let currentCheck = null;
+  let choiceRequest = null;
   const placeRequests = new Map();
   let nextPlaceId = 1;
 
@@ -83,6 +84,10 @@
   function onWorkerMessage(message) {
     if (message.type === 'failed') {
       if (currentCheck) fail('worker', 'errorWorker', { detail: message.message });
+    } else if (message.type === 'choice' && choiceRequest) {
+      const resolve = choiceRequest;
+      choiceRequest = null;
+      resolve(message);
     } else if (message.type === 'progress' && currentCheck) {
       setState('checking');
       showStatus('statusChecking');
@@ -99,6 +104,7 @@
   function cancel() {
     worker.terminate();
     placeRequests.clear();
+    choiceRequest = null;
     currentCheck = null;
     startWorker();
     setState('idle');
@@ -221,6 +227,23 @@
     showError(null);
   }
 
+  // The ghost module's choice of files for a listing, made in the worker.
+  function requestChoice(paths, folderName) {
+    return new Promise((resolve) => {
+      choiceRequest = resolve;
+      worker.postMessage({ type: 'choose', paths, folderName });
+    });
+  }
+
+  async function readInput(source, path) {
+    try {
+      return await source.read(path);
+    } catch (error) {
+      if (error instanceof InputError) throw error;
+      throw new InputError('read-failed', 'errorReadFailed', { detail: path });
+    }
+  }
+
   // Runs one check from a source promise; a later check or Cancel makes an
   // earlier one stop at its next step.
   async function runCheck(makeSource) {
@@ -233,30 +256,30 @@
     try {
       const source = await makeSource();
       if (currentCheck !== check) return;
-      const choice = chooseGhostFiles(source.paths, source.folderName);
-      if (choice.error === 'no-dictionary') throw new InputError('no-dictionary', 'errorNoDictionary');
-      if (choice.error) throw new InputError(choice.error, 'errorNotAGhost');
+      const { choice, problem, crash } = await requestChoice(source.paths, source.folderName);
+      if (currentCheck !== check) return;
+      if (crash) throw new InputError('crashed', 'errorCrashed', { detail: crash });
+      if (problem === 'no-dictionary') throw new InputError('no-dictionary', 'errorNoDictionary');
+      if (problem) throw new InputError(problem, 'errorNotAGhost');
       const files = [];
       showStatus('statusReading', { done: 0, total: choice.files.length });
       for (const path of choice.files) {
-        let bytes;
-        try {
-          bytes = await source.read(choice.base + path);
-        } catch (error) {
-          if (error instanceof InputError) throw error;
-          throw new InputError('read-failed', 'errorReadFailed', { detail: path });
-        }
+        const bytes = await readInput(source, choice.base + path);
         if (currentCheck !== check) return;
         files.push({ path, bytes });
         showStatus('statusReading', { done: files.length, total: choice.files.length });
         $('progress').max = choice.files.length;
         $('progress').value = files.length;
       }
-      check.files = choice.args.length - choice.args.indexOf('--') - 1;
+      const suppressions = choice.suppressions ? await readInput(source, choice.suppressions) : null;
+      if (currentCheck !== check) return;
+      check.files = choice.dictionaries.length;
       $('progress').removeAttribute('value');
       // Entries of one archive may share a buffer; each goes once.
       const buffers = new Set(files.map((file) => file.bytes.buffer));
-      worker.postMessage({ type: 'check', ghostName: choice.ghostName, args: choice.args, files }, [...buffers]);
+      if (suppressions) buffers.add(suppressions.buffer);
+      worker.postMessage({ type: 'check', ghostName: choice.ghostName || null, args: choice.arguments, files, suppressions },
+        [...buffers]);
     } catch (error) {
       if (currentCheck !== check) return;
       currentCheck = null;
@@ -278,10 +301,11 @@
       return;
     }
     const text = utf8.decode(message.report);
-    // One entry of places for each line of the report, in its order; none
-    // when only the program ran to its end.
-    const places = message.places || [];
-    const findings = parseReport(text).map((finding, i) => Object.assign(finding, { place: places[i] || null }));
+    // What a directive covers is not shown; what the suppressions file
+    // suppresses only on demand. Unused directives come last, as printed.
+    const { findings: all, unusedDirectives } = message.decisions;
+    const findings = all.filter((entry) => !entry.covered).concat(unusedDirectives).map((entry) =>
+      Object.assign(parseReport(entry.line)[0], { place: { file: entry.file, range: entry.range }, suppressed: Boolean(entry.suppressed) }));
     lastResult = { bytes: message.report, text, findings, files: check.files };
     $('report-text').textContent = text;
     renderResults();
@@ -302,14 +326,36 @@
     return 'kind_' + kind.replace('-', '_');
   }
 
-  function renderSummary(findings) {
+  // Whether the findings the ghost's suppressions file suppresses are shown.
+  let showSuppressed = false;
+
+  function suppressedSwitch(count) {
+    const label = element('label', 'suppressed-switch');
+    const box = element('input');
+    box.type = 'checkbox';
+    box.id = 'show-suppressed';
+    box.checked = showSuppressed;
+    box.addEventListener('change', () => {
+      showSuppressed = box.checked;
+      renderResults();
+      $('show-suppressed').focus();
+    });
+    label.append(box, t('showSuppressed'));
+    const line = element('p', 'suppressed-count', t('suppressedTotal', { count }));
+    line.append(' ', label);
+    return line;
+  }
+
+  function renderSummary(findings, suppressed) {
     const summary = $('summary');
     summary.replaceChildren();
     if (findings.length === 0) {
       summary.append(element('p', 'no-findings', t('noFindings')));
+      if (suppressed > 0) summary.append(suppressedSwitch(suppressed));
       return;
     }
     summary.append(element('p', null, t('findingsTotal', { count: findings.length })));
+    if (suppressed > 0) summary.append(suppressedSwitch(suppressed));
     const list = element('ul', 'summary-list');
     const kinds = FINDING_KINDS.concat(findings.some((f) => f.kind === 'other') ? ['other'] : []);
     for (const kind of kinds) {
@@ -324,10 +370,11 @@
   }
 
   function renderFinding(finding) {
-    const item = element('li');
+    const item = element('li', finding.suppressed ? 'suppressed' : null);
     const button = element('button', 'finding');
     button.type = 'button';
     button.append(element('span', 'kind', t(kindKey(finding.kind))), describe(finding));
+    if (finding.suppressed) button.append(element('span', 'suppressed-note', t('suppressedNote')));
     const reportLine = element('span', 'report-line', finding.text);
     reportLine.setAttribute('aria-label', t('reportLineLabel'));
     button.append(reportLine);
@@ -340,10 +387,11 @@
   }
 
   function renderResults() {
-    const { findings } = lastResult;
-    renderSummary(findings);
+    const findings = lastResult.findings.filter((finding) => !finding.suppressed);
+    const suppressed = lastResult.findings.length - findings.length;
+    renderSummary(findings, suppressed);
     const groups = new Map();
-    for (const finding of findings) {
+    for (const finding of showSuppressed ? lastResult.findings : findings) {
       if (!groups.has(finding.file)) groups.set(finding.file, []);
       groups.get(finding.file).push(finding);
     }

@@ -4,13 +4,16 @@
 //
 // parseReport(text) -> [{ kind, file, line, col, name, tag, row, text }]
 //   kind: "not-found", "syntax", "paren", "unused", "undefined",
-//   "undefined-talk", "undefined-choice" or "other"; name is the variable,
+//   "undefined-talk", "undefined-choice", "unused-directive" (the lines
+//   dicheck-ghost adds after the report; line: the directive's, from 1) or
+//   "other"; name is the variable,
 //   for "undefined-talk" the talk a jump goes to, for "undefined-choice" the
 //   ID a choice names; text: the report's own line.
 (function (root) {
   'use strict';
 
-  const KINDS = ['not-found', 'syntax', 'paren', 'unused', 'undefined', 'undefined-talk', 'undefined-choice'];
+  const KINDS = ['not-found', 'syntax', 'paren', 'unused', 'undefined', 'undefined-talk', 'undefined-choice',
+    'unused-directive'];
 
   const PLACE_KINDS = { 'syntax error:': 'syntax', '"）" expected:': 'paren' };
   // A jump's and a choice's lines have the fields of a variable's, with the
@@ -44,6 +47,12 @@
     };
   }
 
+  function parseDirective(fields, text) {
+    const line = Number(fields[fields.length - 1]);
+    if (fields.length < 4 || fields[fields.length - 2] !== 'line' || !Number.isInteger(line)) return null;
+    return { kind: 'unused-directive', file: fields.slice(1, -2).join('\t'), line, text };
+  }
+
   function parseLine(text) {
     const fields = text.split('\t');
     const head = fields[0];
@@ -54,6 +63,8 @@
       finding = parsePlace(PLACE_KINDS[head], fields, text);
     } else if (NAMED_KINDS[head]) {
       finding = parseNamed(NAMED_KINDS[head], fields, text);
+    } else if (head === 'unused directive:') {
+      finding = parseDirective(fields, text);
     }
     return finding || { kind: 'other', file: '', text };
   }

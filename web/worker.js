@@ -2,17 +2,22 @@
 // starts, and makes a fresh instance of the module for every check.
 //
 // Messages in:
-//   { type: 'check', ghostName, args, files: [{ path, bytes }] }
-//     path relative to ghost/master; bytes a Uint8Array (transferred).
+//   { type: 'choose', paths, folderName }  the ghost module's choice of
+//     files for a listing (see chooseOn in checker_run.js).
+//   { type: 'check', ghostName, args, files: [{ path, bytes }], suppressions }
+//     path relative to ghost/master; bytes a Uint8Array (transferred);
+//     suppressions: the bytes of the ghost's suppressions file, or null.
 //   { type: 'place', id, file, range }  the lines around a range of a file
 //     of the last check, as the checker's places give it.
 // Messages out:
 //   { type: 'ready' } once compiled;  { type: 'failed', message } if not.
+//   { type: 'choice', choice, problem, crash }  as the module chose, or the
+//     message of a failure.
 //   { type: 'progress', stage: 'checking' }
-//   { type: 'result', status, report, stderr, crash, places }  report and
-//     stderr as Uint8Array (the exact bytes), crash a message when the run
-//     threw; places: for each report line, { file, range } (range absent
-//     for a file that did not open), null when the places run failed.
+//   { type: 'result', status, report, stderr, crash, decisions }  report
+//     (what dicheck-ghost prints) and stderr as Uint8Array (the exact
+//     bytes), crash a message when the run threw; decisions: the ghost
+//     module's (see checker_run.js), null when the check failed.
 //   { type: 'place', id, encoding: 'cp932' | 'utf8', lines }  see
 //     place_lines.js; lines null when the file or its line is not known.
 'use strict';
@@ -50,46 +55,50 @@ function folderName(name) {
   return name && !/[\/\0]/.test(name) && name !== '.' && name !== '..' ? name : 'ghost';
 }
 
-// One run of the checker (see checker_run.js) on a fresh instance.
-function run(options) {
-  return withInstance((moduleOptions) => runChecker(createDicheck, Object.assign({ moduleOptions }, options)));
+// A fresh instance for one check (see checker_run.js).
+function freshChecker() {
+  return withInstance((moduleOptions) => openChecker(createDicheck, moduleOptions));
 }
 
-// The report is the places document's lines. A name the checker takes that
-// is not UTF-8 (such as an encoded surrogate) reads back as U+FFFD, and the
-// lines are then no exact copy of the report: it comes from the program.
-async function reportOf(places, options) {
-  const lines = places.report.map((entry) => entry.line + '\n').join('');
-  if (!lines.includes('\ufffd')) return new TextEncoder().encode(lines);
-  const program = await run(options);
-  if (program.status !== 0) throw new Error(program.crash || 'the report ended with ' + program.status);
-  return program.stdout;
-}
+// The instance of the next check, made while the page reads the files that
+// the choice before it names.
+let upcoming = null;
 
 let lastFiles = new Map();
 const decodedTexts = new Map();
 
-async function check({ ghostName, args, files }) {
+async function check({ ghostName, args, files, suppressions }) {
   lastFiles = new Map(files.map((file) => [file.path, file.bytes]));
   decodedTexts.clear();
-  const options = { master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args };
   self.postMessage({ type: 'progress', stage: 'checking' });
-  const checked = await run(Object.assign({ places: 'findings' }, options));
-  // A run without places is shown as the program ends on these files, with
-  // its own error output (no frames of the places entry point in it).
-  const result = checked.places ? checked : await run(options);
-  const { status, stderr, crash } = result;
-  const report = checked.places ? await reportOf(checked.places, options) : result.stdout;
-  const places = checked.places && checked.places.report.map(({ file, range }) => ({ file, range }));
-  self.postMessage({ type: 'result', status, report, stderr, crash, places }, [report.buffer, stderr.buffer]);
+  const checker = await (upcoming || freshChecker());
+  upcoming = null;
+  const result = checker.run({ master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args, ghost: { suppressions } });
+  const { status, stdout: report, stderr, crash, decisions } = result;
+  self.postMessage({ type: 'result', status, report, stderr, crash, decisions }, [report.buffer, stderr.buffer]);
 }
 
-// The decoding module lives as long as the worker: it never runs main.
-let decoder = null;
+// The instance for listings and decoding lives as long as the worker: it
+// never runs main.
+let resident = null;
+
+function residentChecker() {
+  resident = resident || withInstance((moduleOptions) => openChecker(createDicheck, moduleOptions));
+  return resident;
+}
+
+async function choose({ paths, folderName }) {
+  const chosen = (await residentChecker()).choose(paths, folderName);
+  self.postMessage({ type: 'choice', choice: chosen.choice || null, problem: chosen.problem || null, crash: null });
+  if (chosen.choice && !upcoming) {
+    upcoming = freshChecker();
+    // A failure to make it is the check's to report.
+    upcoming.catch(() => {});
+  }
+}
 
 async function utf8OfCp932(bytes) {
-  decoder = decoder || withInstance((moduleOptions) => createDicheck(Object.assign({ print() {}, printErr() {} }, moduleOptions)));
-  return decodeCp932(await decoder, bytes);
+  return (await residentChecker()).decodeCp932(bytes);
 }
 
 // The file as its author wrote it: CP932 when all of it is valid CP932, as
@@ -117,7 +126,11 @@ async function place({ id, file, range }) {
 
 function failedCheck(error) {
   self.postMessage({ type: 'result', status: -1, report: new Uint8Array(0), stderr: new Uint8Array(0),
-    crash: String(error && error.message || error), places: null });
+    crash: String(error && error.message || error), decisions: null });
+}
+
+function failedChoice(error) {
+  self.postMessage({ type: 'choice', choice: null, problem: null, crash: String(error && error.message || error) });
 }
 
 function failedPlace(error, { id }) {
@@ -125,6 +138,7 @@ function failedPlace(error, { id }) {
 }
 
 const handlers = {
+  choose: [choose, failedChoice],
   check: [check, failedCheck],
   place: [place, failedPlace],
 };

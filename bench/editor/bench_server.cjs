@@ -4,10 +4,14 @@
 // open document to its new diagnostics, against the Linux program's whole
 // run on the same files (measured in turn, round by round, so that the load
 // of a busy machine falls on both alike); and the server's peak memory.
+// With DICHECK_LSP_BEFORE (the server of another build, such as the one
+// before a change), that server's start and changes too, in the same rounds,
+// and the ratios of the two.
 // Prints figures and their ratios to the targets; it never passes or fails.
 //   node bench/editor/bench_server.cjs [rounds] [changes per round]
 // The paths come from DICHECK_LSP, DICHECK_PROGRAM (build/dicheck),
-// DICHECK_LUA_CPATH and DICHECK_CORPUS.
+// DICHECK_WEB_MODULE (the web build's module, whose ghost module chooses the
+// files), DICHECK_LUA_CPATH and DICHECK_CORPUS.
 'use strict';
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -15,11 +19,14 @@ const path = require('node:path');
 const { performance } = require('node:perf_hooks');
 const { LspClient } = require('../../tests/editor/server/lsp_client.cjs');
 const { fileText } = require('../../tests/editor/server/support.cjs');
-const { listGhostFiles } = require('../../editor/server/ghost_listing.js');
+const { listGhost } = require('../../editor/server/ghost_listing.js');
+const { openChecker } = require('../../web/checker_run.js');
+const createDicheck = require(process.env.DICHECK_WEB_MODULE);
 
 const rounds = Number(process.argv[2] ?? 5);
 const changes = Number(process.argv[3] ?? 5);
 const server = process.env.DICHECK_LSP;
+const serverBefore = process.env.DICHECK_LSP_BEFORE;
 const program = process.env.DICHECK_PROGRAM;
 const corpus = process.env.DICHECK_CORPUS;
 const env = { ...process.env, LUA_CPATH: process.env.DICHECK_LUA_CPATH };
@@ -29,24 +36,15 @@ const TARGET_CHANGE_RATIO = 3;
 const TARGET_START_S = 2;
 const TARGET_MEMORY_MB = 200;
 
-// The ghost's files as dicheck-ghost chooses them (the server's own listing).
-function ghostOf(root) {
+// The ghost's files as dicheck-ghost chooses them (the server's own listing,
+// the ghost module's choice).
+function ghostOf(root, checker) {
   const master = path.join(root, 'ghost', 'master');
-  const { args, files } = listGhostFiles(root);
-  const dictionaries = files.filter((file) => file !== 'replace.txt');
+  const { paths, folderName } = listGhost(root);
+  const { arguments: args, dictionaries } = checker.choose(paths, folderName).choice;
   const bytes = dictionaries.reduce((sum, file) => sum + fs.statSync(path.join(master, file)).size, 0);
-  return { root, master, args, files, dictionaries, bytes };
+  return { root, master, args, dictionaries, bytes };
 }
-
-const ghost = fs.readdirSync(corpus)
-  .map((name) => path.join(corpus, name))
-  .filter((root) => fs.existsSync(path.join(root, 'ghost', 'master')))
-  .map(ghostOf)
-  .sort((a, b) => b.bytes - a.bytes)[0];
-// The document that changes: the largest dictionary.
-const edited = ghost.dictionaries
-  .map((file) => path.join(ghost.master, file))
-  .sort((a, b) => fs.statSync(b).size - fs.statSync(a).size)[0];
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -76,47 +74,79 @@ const reportLines = (client) => [...client.diagnostics.values()].flat().map((d) 
 const checkedLines = (client, since) => client.messages('window/logMessage', since)
   .filter((message) => message.params.message.startsWith(`dicheck: checked ${ghost.root}:`));
 
+// One server's round: its start, its first diagnostics and whole check, and
+// its changes; times are pushed into `times`, the peaks returned.
+async function serverRound(file, round, times, expected) {
+  const start = performance.now();
+  const client = await LspClient.start(file, ghost.root, { locale: 'en' });
+  times.initialize.push(performance.now() - start);
+  await client.until(() => client.messages('textDocument/publishDiagnostics').length > 0, 'the first diagnostics', 60000);
+  times.first.push(performance.now() - start);
+  await client.until(() => checkedLines(client, 0).length > 0, 'the first whole check', 60000);
+  times.whole.push(performance.now() - start);
+  const peakFirst = memoryOf(client.child.pid).peak;
+  if (JSON.stringify(reportLines(client)) !== JSON.stringify(expected)) {
+    throw new Error('the server\'s diagnostics are not the program\'s report');
+  }
+
+  client.open(edited, text);
+  await client.until(() => checkedLines(client, 0).length > 1, 'the check of the open document', 60000);
+  for (let change = 0; change < changes; change++) {
+    // Each change reads a variable of its own: its diagnostic is new.
+    const name = `ベンチ${round}_${change}`;
+    const since = client.notifications.length;
+    const sent = performance.now();
+    client.change(edited, `${text}\n＊\n（${name}）\n`);
+    await client.until(() => client.diagnosticsOf(edited).some((d) => d.data.reportLine.includes(`\t${name}\t`)),
+      'the new diagnostics', 60000);
+    times.change.push(performance.now() - sent);
+    await client.until(() => checkedLines(client, since).length > 0, 'the whole check after the change', 60000);
+    times.changeWhole.push(performance.now() - sent);
+  }
+  const memory = memoryOf(client.child.pid);
+  await client.stop();
+  return { peakFirst, peak: memory.peak, settled: memory.now };
+}
+
+const newTimes = () => ({ initialize: [], first: [], whole: [], change: [], changeWhole: [] });
+let ghost;
+let edited;
+let text;
+
 async function main() {
-  const times = { program: [], initialize: [], first: [], whole: [], change: [], changeWhole: [] };
+  const checker = await openChecker(createDicheck);
+  ghost = fs.readdirSync(corpus)
+    .map((name) => path.join(corpus, name))
+    .filter((root) => fs.existsSync(path.join(root, 'ghost', 'master')))
+    .map((root) => ghostOf(root, checker))
+    .sort((a, b) => b.bytes - a.bytes)[0];
+  // The document that changes: the largest dictionary.
+  edited = ghost.dictionaries
+    .map((file) => path.join(ghost.master, file))
+    .sort((a, b) => fs.statSync(b).size - fs.statSync(a).size)[0];
+  text = fileText(edited);
+
+  const times = { program: [], ...newTimes() };
+  const before = newTimes();
   let peak = 0;
   let peakFirst = 0;
   let settled = 0;
-  const text = fileText(edited);
   for (let round = 0; round < rounds; round++) {
     const { took, report } = programRun();
     times.program.push(took);
     const expected = report.split('\n').filter((line) => line !== '').sort();
-
-    const start = performance.now();
-    const client = await LspClient.start(server, ghost.root, { locale: 'en' });
-    times.initialize.push(performance.now() - start);
-    await client.until(() => client.messages('textDocument/publishDiagnostics').length > 0, 'the first diagnostics', 60000);
-    times.first.push(performance.now() - start);
-    await client.until(() => checkedLines(client, 0).length > 0, 'the first whole check', 60000);
-    times.whole.push(performance.now() - start);
-    peakFirst = Math.max(peakFirst, memoryOf(client.child.pid).peak);
-    if (JSON.stringify(reportLines(client)) !== JSON.stringify(expected)) {
-      throw new Error('the server\'s diagnostics are not the program\'s report');
+    // Each server goes first in every other round.
+    const order = serverBefore && round % 2 ? ['before', 'this'] : ['this', 'before'];
+    for (const which of order) {
+      if (which === 'before') {
+        if (serverBefore) await serverRound(serverBefore, round, before, expected);
+        continue;
+      }
+      const peaks = await serverRound(server, round, times, expected);
+      peak = Math.max(peak, peaks.peak);
+      peakFirst = Math.max(peakFirst, peaks.peakFirst);
+      settled = Math.max(settled, peaks.settled);
     }
-
-    client.open(edited, text);
-    await client.until(() => checkedLines(client, 0).length > 1, 'the check of the open document', 60000);
-    for (let change = 0; change < changes; change++) {
-      // Each change reads a variable of its own: its diagnostic is new.
-      const name = `ベンチ${round}_${change}`;
-      const since = client.notifications.length;
-      const sent = performance.now();
-      client.change(edited, `${text}\n＊\n（${name}）\n`);
-      await client.until(() => client.diagnosticsOf(edited).some((d) => d.data.reportLine.includes(`\t${name}\t`)),
-        'the new diagnostics', 60000);
-      times.change.push(performance.now() - sent);
-      await client.until(() => checkedLines(client, since).length > 0, 'the whole check after the change', 60000);
-      times.changeWhole.push(performance.now() - sent);
-    }
-    const memory = memoryOf(client.child.pid);
-    peak = Math.max(peak, memory.peak);
-    settled = Math.max(settled, memory.now);
-    await client.stop();
   }
 
   const program_ = median(times.program);
@@ -139,6 +169,14 @@ async function main() {
   console.log(`change to its whole check (names too):    ${spread(times.changeWhole)}`);
   console.log(`server's peak memory (VmHWM):             ${peak.toFixed(1)} MB   (${(peak / TARGET_MEMORY_MB).toFixed(2)} of the ${TARGET_MEMORY_MB} MB target)`);
   console.log(`  after the first whole check:            ${peakFirst.toFixed(1)} MB; resident after the last change ${settled.toFixed(1)} MB`);
+  if (serverBefore) {
+    const ratio = (key) => (median(times[key]) / median(before[key])).toFixed(3);
+    console.log(`server before (${serverBefore}):`);
+    console.log(`  start to first diagnostics:             ${spread(before.first)}   ratio this / before ${ratio('first')}`);
+    console.log(`  start to first whole check:             ${spread(before.whole)}   ratio ${ratio('whole')}`);
+    console.log(`  change to its new diagnostics:          ${spread(before.change)}   ratio ${ratio('change')}`);
+    console.log(`  change to its whole check:              ${spread(before.changeWhole)}   ratio ${ratio('changeWhole')}`);
+  }
   console.log('(a change waits the server\'s debounce of typing before its check begins)');
 }
 

@@ -1,6 +1,8 @@
 // The page in headless Chromium: how long it takes to be ready for a folder,
 // how long it checks the largest ghost of the corpus against dicheck-ghost
-// on the same ghost (measured in turn, in the same run), and its size.
+// on the same ghost and, with DICHECK_PAGE_BEFORE (the page of another
+// build, such as the one before a change), against that page (all measured
+// in turn, round by round, in the same run), and its size.
 // Prints figures and ratios; it never passes or fails.
 //   node bench/web/bench_page.mjs [runs]
 // The paths come from the same variables as the page's tests (DICHECK_PAGE,
@@ -72,41 +74,71 @@ try {
     `min ${ms(Math.min(...ready))}, max ${ms(Math.max(...ready))} over ${runs} loads`);
 
   // The largest ghost: the page from the folder given to the report shown,
-  // and dicheck-ghost, in turn.
+  // dicheck-ghost and the page before, in turn.
   const ghost = largestCorpusGhost();
   const bytes = listFiles(ghost).reduce((sum, [, file]) => sum + fs.statSync(file).size, 0);
   console.log(`ghost: ${path.basename(ghost)} (${bytes} bytes in ${listFiles(ghost).length} files)`);
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument(probe);
-  await page.goto(url);
-  await instrument(page);
-  await page.waitForFunction(() => window.__workerReady !== undefined, { timeout: 60000 });
   const expected = dicheckGhost(ghost).stdout;
+  const opened = async (file) => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(probe);
+    await page.goto(pathToFileURL(file).href);
+    await instrument(page);
+    await page.waitForFunction(() => window.__workerReady !== undefined, { timeout: 60000 });
+    return page;
+  };
+  // One check: [folder given to report shown, upload call to report shown].
+  const checkOn = async (page) => {
+    // A page behind another draws no frames.
+    await page.bringToFront();
+    await page.evaluate(() => { window.__times = {}; });
+    const input = await page.$('#ghost-folder');
+    const given = process.hrtime.bigint();
+    await input.uploadFile(ghost);
+    await page.waitForFunction(() => window.__times.shown !== undefined, { polling: 5, timeout: 60000 });
+    const wall = Number(process.hrtime.bigint() - given) / 1e6;
+    const times = await page.evaluate(() => window.__times);
+    const report = await page.$eval('#report-text', (node) => node.textContent);
+    if (!utf8(report).equals(expected)) throw new Error('the page showed another report than dicheck-ghost');
+    return [times.shown - times.given, wall];
+  };
+  const page = await opened(paths.page);
+  const before = process.env.DICHECK_PAGE_BEFORE ? await opened(process.env.DICHECK_PAGE_BEFORE) : null;
   const inPage = [];
   const wall = [];
   const native = [];
+  const inBefore = [];
+  const paired = [];
   for (let i = 0; i < runs; i++) {
     const start = process.hrtime.bigint();
     const run = dicheckGhost(ghost);
     native.push(Number(process.hrtime.bigint() - start) / 1e6);
     if (!run.stdout.equals(expected)) throw new Error('dicheck-ghost printed another report');
 
-    await page.evaluate(() => { window.__times = {}; });
-    const input = await page.$('#ghost-folder');
-    const given = process.hrtime.bigint();
-    await input.uploadFile(ghost);
-    await page.waitForFunction(() => window.__times.shown !== undefined, { polling: 5, timeout: 60000 });
-    wall.push(Number(process.hrtime.bigint() - given) / 1e6);
-    const times = await page.evaluate(() => window.__times);
-    inPage.push(times.shown - times.given);
-    const report = await page.$eval('#report-text', (node) => node.textContent);
-    if (!utf8(report).equals(expected)) throw new Error('the page showed another report than dicheck-ghost');
+    // Each goes first in every other round, so that neither always comes
+    // after the other.
+    const order = before && i % 2 ? [before, page] : [page, before];
+    const taken = new Map();
+    for (const which of order.filter(Boolean)) taken.set(which, await checkOn(which));
+    const [p, w] = taken.get(page);
+    inPage.push(p);
+    wall.push(w);
+    if (before) {
+      inBefore.push(taken.get(before)[0]);
+      paired.push(p / taken.get(before)[0]);
+    }
   }
   const [p, w, n] = [median(inPage), median(wall), median(native)];
   console.log(`page, folder given to report shown: median ${ms(p)} over ${runs} checks`);
   console.log(`page, upload call to report shown (with the browser's upload): median ${ms(w)}`);
   console.log(`dicheck-ghost: median ${ms(n)} over ${runs} runs`);
   console.log(`ratio page / dicheck-ghost: ${(p / n).toFixed(2)} (with the upload: ${(w / n).toFixed(2)})`);
+  if (before) {
+    const b = median(inBefore);
+    console.log(`page before (${process.env.DICHECK_PAGE_BEFORE}), folder given to report shown: median ${ms(b)}`);
+    console.log(`ratio page / page before: ${(p / b).toFixed(3)} (medians); median of the rounds' ratios ${median(paired).toFixed(3)}; ` +
+      `the fastest of each ${(Math.min(...inPage) / Math.min(...inBefore)).toFixed(3)}`);
+  }
 } finally {
   await browser.close();
 }

@@ -1,12 +1,13 @@
 // One check, as a worker thread runs it: the files of a ghost (or one
-// dictionary alone) read from disk or taken from open documents, given to
-// the checker's entry points: the findings, which are quick, and then the
-// whole places document with every name.
+// dictionary alone) as the ghost module chooses them, read from disk or
+// taken from open documents, given to the checker: the ghost module's check
+// (the findings with the directives and the suppressions file applied),
+// which is quick, and then the whole places document with every name.
 'use strict';
 const path = require('node:path');
 const createDicheck = require('../../web/dicheck-web.js');
 const { openChecker } = require('../../web/checker_run.js');
-const { listGhostFiles } = require('./ghost_listing.js');
+const { listGhost } = require('./ghost_listing.js');
 const { readRegularFile } = require('./disk.js');
 const { joinRelative, normalPath } = require('./paths.js');
 
@@ -14,58 +15,81 @@ const { joinRelative, normalPath } = require('./paths.js');
 // reports are relative to it, as dicheck-ghost runs dicheck inside ghost/master.
 const CHECK_FOLDER = '/ghost/master';
 
-function chooseFiles(target) {
+// The choice depends on the listing alone: a listing like the one of the
+// check before gets that check's choice.
+function sameListing(a, b) {
+  return a.folderName === b.folderName && a.paths.length === b.paths.length
+    && a.paths.every((entry, i) => entry === b.paths[i]);
+}
+
+// { folder, args, files, suppressions, chosen } (files relative to the
+// folder, suppressions the path of the ghost's suppressions file or null,
+// chosen the listing and the module's choice for it), or { folder, error }.
+function chooseFiles(target, instance, lastChoice) {
   if (target.kind === 'ghost') {
-    return { folder: path.join(target.root, 'ghost', 'master'), ...listGhostFiles(target.root) };
+    const folder = path.join(target.root, 'ghost', 'master');
+    const listing = listGhost(target.root);
+    const { choice, problem } = lastChoice && sameListing(listing, lastChoice)
+      ? lastChoice : instance.choose(listing.paths, listing.folderName);
+    if (!choice) return { folder, error: problem };
+    const suppressions = choice.suppressions ? path.join(target.root, choice.suppressions) : null;
+    return { folder, args: choice.arguments, files: choice.files, suppressions, chosen: { ...listing, choice } };
   }
   const name = path.basename(target.path);
-  return { folder: path.dirname(target.path), args: ['--', name], files: [name] };
+  return { folder: path.dirname(target.path), args: ['--', name], files: [name], suppressions: null, chosen: null };
 }
 
 // job: { target: { kind: 'ghost', root } | { kind: 'alone', path },
-//        openFiles: { [path]: bytes } }, the open documents' bytes standing
-//        for their files.
+//        openFiles: { [path]: bytes }, the open documents' bytes standing
+//        for their files, lastChoice: the `chosen` of the target's check
+//        before, or null }.
 // checker: the instance of the checker the check runs on, from
 //        prepareChecker(), made while the worker waited.
-// post(result, final) gets first the findings (the report's places), soon,
-// then, where they ran, the names (the whole places document): results
-// { phase: 'findings' | 'names', folder, files, status, stderr, crash,
-// places }, or { phase: 'findings', folder, files: [], error } when there is
-// nothing to check.
-async function runCheck({ target, openFiles }, post, checker) {
-  const choice = chooseFiles(target);
+// post(result, final) gets first the findings (the ghost module's
+// decisions), soon, then, where they ran, the names (the whole places
+// document): results { phase: 'findings' | 'names', folder, files, status,
+// stderr, crash, decisions | places, chosen }, files holding the
+// suppressions file (relative to the folder) when the check read one; or
+// { phase: 'findings', folder, files: [], error } when there is nothing to
+// check.
+async function runCheck({ target, openFiles, lastChoice }, post, checker) {
+  const instance = await checker;
+  const choice = chooseFiles(target, instance, lastChoice);
   if (choice.error) {
     post({ phase: 'findings', folder: choice.folder, files: [], error: choice.error }, true);
     return;
   }
+  const bytesOf = (filePath) => openFiles[filePath] || readRegularFile(filePath);
   const inputs = [];
   for (const file of choice.files) {
-    const filePath = normalPath(joinRelative(choice.folder, file));
     // A file that cannot be read is left out, and the checker says so.
-    const bytes = openFiles[filePath] || readRegularFile(filePath);
+    const bytes = bytesOf(normalPath(joinRelative(choice.folder, file)));
     if (bytes) inputs.push({ path: file, bytes });
   }
-  const instance = await checker;
-  const run = async (phase, places) => {
-    const done = instance.run({ master: CHECK_FOLDER, files: inputs, args: choice.args, places });
+  const suppressions = choice.suppressions && bytesOf(choice.suppressions);
+  const files = suppressions ? [...choice.files, path.relative(choice.folder, choice.suppressions)] : choice.files;
+  const run = async (phase, options) => {
+    const done = instance.run({ master: CHECK_FOLDER, files: inputs, args: choice.args, ...options });
     return {
       phase,
       folder: choice.folder,
-      files: choice.files,
+      files,
       status: done.status,
       stderr: Buffer.from(done.stderr).toString('utf8'),
       crash: done.crash,
+      decisions: done.decisions,
       places: done.places,
+      chosen: choice.chosen,
     };
   };
-  const findings = await run('findings', 'findings');
-  post(findings, !findings.places);
-  if (!findings.places) return;
-  const names = await run('names', true);
+  const findings = await run('findings', { ghost: { suppressions: suppressions || null } });
+  post(findings, !findings.decisions);
+  if (!findings.decisions) return;
+  const names = await run('names', { places: true });
   post(names, true);
 }
 
-// An instance of the checker for one check, both of its runs on it.
+// An instance of the checker for one check, all of its runs on it.
 function prepareChecker() {
   return openChecker(createDicheck);
 }

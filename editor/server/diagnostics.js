@@ -1,5 +1,7 @@
-// The report of a check as diagnostics, one per report line, by file, in
-// the page's plain words.
+// The ghost module's decisions as diagnostics, by file, in the page's plain
+// words: one per finding that no directive covers (a Hint marked
+// `suppressed` when the suppressions file suppresses it), and a Warning for
+// each unused or unknown directive.
 'use strict';
 const { DiagnosticSeverity } = require('vscode-languageserver');
 const { parseReport } = require('../../web/report.js');
@@ -14,17 +16,23 @@ function messageOf(reportLine, language) {
   return say(language, 'say_' + finding.kind.replace('-', '_'), finding);
 }
 
+function severityOf(entry) {
+  if (entry.suppressed) return DiagnosticSeverity.Hint;
+  return ERRORS.has(entry.code) ? DiagnosticSeverity.Error : DiagnosticSeverity.Warning;
+}
+
 // Map of file (as given to the checker) -> its diagnostics.
-function diagnosticsOf(places, language) {
+function diagnosticsOf(decisions, language) {
   const byFile = new Map();
-  for (const entry of places.report) {
+  const shown = decisions.findings.filter((entry) => !entry.covered).concat(decisions.unusedDirectives);
+  for (const entry of shown) {
     const diagnostic = {
       range: rangeOf(entry.range || START_OF_FILE),
-      severity: ERRORS.has(entry.code) ? DiagnosticSeverity.Error : DiagnosticSeverity.Warning,
+      severity: severityOf(entry),
       source: 'dicheck',
       code: entry.code,
       message: messageOf(entry.line, language),
-      data: { reportLine: entry.line },
+      data: entry.suppressed ? { reportLine: entry.line, suppressed: true } : { reportLine: entry.line },
     };
     const list = byFile.get(entry.file);
     if (list) list.push(diagnostic);

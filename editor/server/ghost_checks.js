@@ -40,16 +40,17 @@ class GhostChecks {
     });
   }
 
-  // A check of the target with its open documents; cancelled before the
-  // documents are ready, it never starts.
+  // A check of the target with its open documents (for a ghost, those of
+  // its ghost/master and those beside it, such as its suppressions file);
+  // cancelled before the documents are ready, it never starts.
   start(target, partial) {
     const open = this.hooks.openPaths().filter((filePath) => (target.kind === 'ghost'
-      ? isInside(masterOf(target.root), filePath) : filePath === target.path));
+      ? isInside(masterOf(target.root), filePath) || path.dirname(filePath) === target.root : filePath === target.path));
     let check = null;
     let cancelled = false;
     const promise = this.hooks.openBytes(open).then((openFiles) => {
       if (cancelled) return CANCELLED;
-      check = this.pool.run({ target, openFiles }, partial);
+      check = this.pool.run({ target, openFiles, lastChoice: target.lastChoice || null }, partial);
       return check.promise;
     }).catch((error) => ({ files: [], crash: String((error && error.stack) || error) }));
     const cancel = () => {
@@ -100,13 +101,15 @@ class GhostChecks {
     else if (this.owners.has(filePath)) this.scheduler.request(this.owners.get(filePath), 0);
   }
 
-  // A file or folder changed on disk.
+  // A file or folder changed on disk: below ghost/master, or beside it in
+  // the ghost's folder, where its suppressions file lies.
   diskChanged(changedPath, isNewFolder) {
     let touched = false;
     for (const [key, target] of this.targets) {
       if (target.kind !== 'ghost') continue;
       const master = masterOf(target.root);
-      if (isInside(master, changedPath) || master === changedPath || isInside(changedPath, master)) {
+      if (isInside(master, changedPath) || master === changedPath || isInside(changedPath, master)
+        || path.dirname(changedPath) === target.root) {
         this.scheduler.request(key, DISK_DELAY);
         touched = true;
       }
@@ -134,7 +137,9 @@ class GhostChecks {
   deliver(key, result, final) {
     if (result.cancelled || !this.targets.has(key)) return;
     const target = this.targets.get(key);
-    if (!result.places && !result.error) {
+    const document = result.phase === 'names' ? result.places : result.decisions;
+    if (result.chosen) target.lastChoice = result.chosen;
+    if (!document && !result.error) {
       this.hooks.failed(target, result);
       return;
     }
@@ -179,8 +184,8 @@ class GhostChecks {
       if (owner === key) this.owners.delete(filePath);
     }
     const published = new Set();
-    if (result && result.places) {
-      const diagnostics = diagnosticsOf(result.places, this.language);
+    if (result && result.decisions) {
+      const diagnostics = diagnosticsOf(result.decisions, this.language);
       for (const file of result.files) {
         this.owners.set(normalPath(joinRelative(result.folder, file)), key);
       }

@@ -20,18 +20,29 @@ function text.decode(bytes)
   return bytes
 end
 
--- The text of a file; nil when it cannot be opened or read.
-function text.read(filename)
+-- The bytes of a file; nil when it cannot be opened or read. A file that
+-- reads (a folder opens but does not, and its size is no size) is read in
+-- one call of its size: the web build's file system takes each read as a
+-- call of its own.
+function text.bytes(filename)
   local file = io.open(filename, "rb")
   if not file then
     return nil
   end
-  local bytes = file:read("a")
-  file:close()
-  if not bytes then
-    return nil
+  local bytes
+  if file:read(0) then
+    local size = file:seek("end")
+    bytes = size and file:seek("set") and file:read(size)
   end
-  return text.decode(bytes)
+  bytes = bytes or file:read("a")
+  file:close()
+  return bytes
+end
+
+-- The text of a file; nil when it cannot be opened or read.
+function text.read(filename)
+  local bytes = text.bytes(filename)
+  return bytes and text.decode(bytes)
 end
 
 return text

@@ -117,12 +117,12 @@ local function checkGhost(start, name, mode)
     say("could not read all folders of " .. name)
     return 2
   end
-  local choice, problem = ghost.files.checked(paths, folders.exists)
-  if problem == "line-break" then
-    say("a dictionary's path holds a line break, which cannot be passed on: " .. name)
-    return 2
-  elseif problem then
+  local choice = ghost.files.checked(paths, folders.exists)
+  if not choice then
     say("no dic*.txt or satori_conf.txt in " .. name)
+    return 2
+  elseif choice.lineBreak then
+    say("a dictionary's path holds a line break, which cannot be passed on: " .. name)
     return 2
   end
 

@@ -10,9 +10,10 @@
 -- decisions:
 --   findings: the entries, each with `covered = true` when a directive
 --     covers it and `suppressed = true` when the suppressions file does;
---   unusedDirectives: the lines "unused directive:<TAB>FILE<TAB>line<TAB>N"
---     of the directives that cover nothing or name an unknown code, FILE as
---     the report cuts it;
+--   unusedDirectives: the directives that cover nothing or name an unknown
+--     code, as entries like the findings' ({ line, code, file, range }):
+--     line "unused directive:<TAB>FILE<TAB>line<TAB>N", FILE as the report
+--     cuts it, code "unused-directive";
 --   printed: the lines to show, in order: the findings neither covered nor
 --     suppressed, then the unused directives;
 --   stale: the number of entries of the suppressions file that match nothing;
@@ -53,8 +54,9 @@ return function(entries, texts, suppressionsText)
     end
   end
   for i, directive in ipairs(unused) do
-    unusedDirectives[i] = table.concat({ "unused directive:", reportName(directive.file), "line", directive.line }, "\t")
-    printed[#printed + 1] = unusedDirectives[i]
+    local line = table.concat({ "unused directive:", reportName(directive.file), "line", directive.line }, "\t")
+    unusedDirectives[i] = { line = line, code = "unused-directive", file = directive.file, range = directive.range }
+    printed[#printed + 1] = line
   end
   return {
     findings = entries,

@@ -8,7 +8,7 @@
 --     not open) is covered by no directive but "global".
 --   files: list of { file = the file as given, directives = its list }, in
 --     the checker's order.
---   unused: list of { file, line } of every directive that covers nothing
+--   unused: list of { file, line, range } of every directive that covers nothing
 --     or names an unknown code, in the order of `files` and of the lines.
 --
 -- "disable-next-line" covers its codes on the line after it; "disable" from
@@ -134,7 +134,7 @@ return function(findings, files)
   for _, file in ipairs(files) do
     for _, directive in ipairs(file.directives) do
       if not directive.used or directive.unknown then
-        unused[#unused + 1] = { file = file.file, line = directive.line }
+        unused[#unused + 1] = { file = file.file, line = directive.line, range = directive.range }
       end
     end
   end

@@ -10,9 +10,12 @@
 --     of ghost/master itself, sorted by their bytes;
 --     replace = "replace.txt" when ghost/master holds one, else nil;
 --     arguments = the checker's command line, run inside ghost/master;
---     files = the dictionaries and the replace list: what has to be there }
---   problem: "line-break" when a dictionary's path holds one (report lines,
---     and the suppressions file, are read one a line), "no-dictionary".
+--     files = the dictionaries and the replace list: what has to be there;
+--     lineBreak = true when a dictionary's path holds one: dicheck-ghost
+--     refuses such a ghost, since its report lines and the suppressions file
+--     are read one a line, while the page and the editor take its findings
+--     as data }
+--   problem: "no-dictionary".
 --
 -- files.master(paths, folderName) -> base, ghostName | nil
 --   Where ghost/master lies among a listing of every file below the folder
@@ -24,8 +27,16 @@
 --   nil when it is not known.
 --
 -- files.choose(paths, folderName) -> choice | nil, problem
---   Both for such a listing: the choice also holds `base` and `ghostName`;
---   problem "not-a-ghost" besides the others.
+--   Both for such a listing: the choice also holds `base` and `ghostName`,
+--   and `suppressions`: the path in `paths` of the ghost's suppressions file
+--   (ghost.suppressions) when the listing holds it; problem "not-a-ghost"
+--   besides the others.
+--
+-- files.ofArguments(arguments) -> choice
+--   The choice of a command line as `checked` makes it (or of one file
+--   alone: { "--", path }), with `arguments` and `dictionaries`.
+local suppressions = require "ghost.suppressions"
+
 local files = {}
 
 local Master = "ghost/master/"
@@ -40,11 +51,12 @@ end
 function files.checked(paths, exists)
   local dictionaries = {}
   local listed = {}
+  local lineBreak = nil
   for _, path in ipairs(paths) do
     listed[path] = true
     if isDictionary(path) or path == Config then
       if path:find("\n", 1, true) then
-        return nil, "line-break"
+        lineBreak = true
       end
       dictionaries[#dictionaries + 1] = path
     end
@@ -63,7 +75,7 @@ function files.checked(paths, exists)
     needed[i] = path
   end
   needed[#needed + 1] = replace
-  return { dictionaries = dictionaries, replace = replace, arguments = arguments, files = needed }
+  return { dictionaries = dictionaries, replace = replace, arguments = arguments, files = needed, lineBreak = lineBreak }
 end
 
 local function startsWith(text, prefix)
@@ -115,8 +127,31 @@ function files.choose(paths, folderName)
   local choice, problem = files.checked(inside)
   if choice then
     choice.base, choice.ghostName = base, ghostName
+    -- The file lies beside ghost/master, which the listing holds only when
+    -- it holds the ghost's folder.
+    if base ~= "" then
+      local path = base:sub(1, -#Master - 1) .. suppressions.Name
+      for _, listed in ipairs(paths) do
+        if listed == path then
+          choice.suppressions = path
+          break
+        end
+      end
+    end
   end
   return choice, problem
+end
+
+function files.ofArguments(arguments)
+  local dictionaries = {}
+  local after = false
+  for _, argument in ipairs(arguments) do
+    if after then
+      dictionaries[#dictionaries + 1] = argument
+    end
+    after = after or argument == "--"
+  end
+  return { arguments = arguments, dictionaries = dictionaries }
 end
 
 return files

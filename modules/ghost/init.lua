@@ -34,15 +34,8 @@ ghost.suppressionsName = suppressions.Name
 local function directiveTexts(paths)
   local texts = {}
   for i, path in ipairs(paths) do
-    local text
-    local file = io.open(path, "rb")
-    if file then
-      local bytes = file:read("a")
-      file:close()
-      if bytes then
-        text = bytes:find("dicheck-", 1, true) and Text.decode(bytes) or ""
-      end
-    end
+    local bytes = Text.bytes(path)
+    local text = bytes and (bytes:find("dicheck-", 1, true) and Text.decode(bytes) or "")
     texts[i] = { file = path, text = text }
   end
   return texts

@@ -24,4 +24,34 @@ function json.list(pieces)
   return "[" .. table.concat(pieces, ",") .. "]"
 end
 
+-- Any value of strings, numbers, booleans and tables of them: a table with
+-- a first element, or none at all, is a list, any other an object (its keys
+-- sorted, so that the text is the same on every run).
+function json.value(value)
+  local kind = type(value)
+  if kind == "string" then
+    return json.string(value)
+  elseif kind == "number" then
+    return math.type(value) == "integer" and string.format("%d", value) or string.format("%.17g", value)
+  elseif kind == "boolean" then
+    return value and "true" or "false"
+  elseif value[1] ~= nil or next(value) == nil then
+    local pieces = {}
+    for i, item in ipairs(value) do
+      pieces[i] = json.value(item)
+    end
+    return json.list(pieces)
+  end
+  local keys = {}
+  for key in pairs(value) do
+    keys[#keys + 1] = key
+  end
+  table.sort(keys)
+  local pieces = {}
+  for i, key in ipairs(keys) do
+    pieces[i] = json.string(key) .. ":" .. json.value(value[key])
+  end
+  return "{" .. table.concat(pieces, ",") .. "}"
+end
+
 return json

@@ -65,23 +65,10 @@ local function newObserver(names)
     function observer.parsed() end
   end
 
-  -- One report entry of the document.
-  local function entryOf(entry)
-    local text = format('"line":%s,"code":"%s","file":%s', json.string(entry.line), entry.code, json.string(entry.file))
-    if entry.name then
-      text = text .. ',"name":' .. json.string(entry.name)
-    end
-    local range = entry.range
-    if range then
-      text = text .. format(',"range":[%d,%d,%d]', range[1], range[2], range[3])
-    end
-    return "{" .. text .. "}"
-  end
-
   function observer.finish()
     local report = {}
     for i, entry in ipairs(places.entries) do
-      report[i] = entryOf(entry)
+      report[i] = ReportPlaces.json(entry)
     end
     local out = { '{"report":', json.list(report), ',"files":[' }
     for i, file in ipairs(files) do

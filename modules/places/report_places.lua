@@ -7,8 +7,13 @@
 --     range = { line, first column, column after } or nil for files that do
 --       not open; lines from 0 and columns from 0 in UTF-16 code units of
 --       the file as written }
+-- ReportPlaces.json(entry): an entry as JSON text, with the flags `covered`
+--   and `suppressed` that the ghost module adds when they are set.
 local Codes = require "places.codes"
 local TextMap = require "places.text_map"
+local json = require "places.json"
+
+local format = string.format
 
 local ReportPlaces = {}
 ReportPlaces.__index = ReportPlaces
@@ -33,6 +38,24 @@ function ReportPlaces:finding(line, kind, filename, name, position, length)
   end
   local entries = self.entries
   entries[#entries + 1] = { line = line, code = Codes[kind], file = filename, name = name, range = range }
+end
+
+function ReportPlaces.json(entry)
+  local text = format('"line":%s,"code":"%s","file":%s', json.string(entry.line), entry.code, json.string(entry.file))
+  if entry.name then
+    text = text .. ',"name":' .. json.string(entry.name)
+  end
+  local range = entry.range
+  if range then
+    text = text .. format(',"range":[%d,%d,%d]', range[1], range[2], range[3])
+  end
+  if entry.covered then
+    text = text .. ',"covered":true'
+  end
+  if entry.suppressed then
+    text = text .. ',"suppressed":true'
+  end
+  return "{" .. text .. "}"
 end
 
 return ReportPlaces

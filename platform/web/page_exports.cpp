@@ -1,6 +1,6 @@
-// What the page and the editor call besides main: the places entry point,
-// and CP932 decoding exactly as the checker reads a file, so that the page
-// shows the text the report speaks of.
+// What the page and the editor call besides main: the places entry points,
+// the ghost module's entry point, and CP932 decoding exactly as the checker
+// reads a file, so that the page shows the text the report speaks of.
 #include <cstddef>
 
 #include "host.h"
@@ -13,6 +13,10 @@ extern "C" int dicheck_places(int argc, char **argv) { return run_host(argc, arg
 // The same with the places of the findings alone, which take a fraction of
 // the time of the whole document.
 extern "C" int dicheck_findings(int argc, char **argv) { return run_host(argc, argv, "places.findings"); }
+
+// The ghost module for a listing of files, or a check of a ghost with its
+// directives and suppressions file (see the module ghost.web).
+extern "C" int dicheck_ghost(int argc, char **argv) { return run_host(argc, argv, "ghost.web"); }
 
 // Writes `input` read as CP932 in UTF-8 to `output` (room for `room`
 // bytes; three per input byte always suffice). The length written, or -1

@@ -78,7 +78,7 @@ check("an archive's top folder", choice and choice.base == "top/ghost/master/" a
   and same(choice.arguments, { "--", "dic.txt" }), "not its ghost/master")
 check("no ghost", select(2, files.choose({ "dic.txt" }, "photos")) == "not-a-ghost", "taken for a ghost")
 check("no dictionary", select(2, files.choose({ "other.txt" }, "master")) == "no-dictionary", "taken for one")
-check("a line break", select(2, files.checked({ "sub\nx/dic.txt", "dic.txt" })) == "line-break", "passed on")
+check("a line break", files.checked({ "sub\nx/dic.txt", "dic.txt" }).lineBreak == true, "not told")
 
 check("the table", count > 0, "no case read")
 print(string.format("%d cases, %d failed", count, failures))

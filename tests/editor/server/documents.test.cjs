@@ -5,6 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { copyFixtures, startServer, fileText, textAt, uriOf } = require('./support.cjs');
 
@@ -145,5 +146,49 @@ test('a new dictionary open before it is on disk is checked alone, then with its
   client.notify('workspace/didChangeWatchedFiles', { changes: [{ uri: uriOf(added), type: 1 }] });
   await client.checked(root, since);
   assert.deepEqual(names(client.diagnosticsOf(added), 'undefined-variable'), ['晴れ具合', '新しい名前']);
+  await client.stop();
+});
+
+// Directives and the suppressions file, edited while the server runs: what
+// each state sends, as [code, severity, the report line's first fields].
+test('directives in an unsaved document and dicheck-suppressions.txt, on disk and open, check the ghost again', async (t) => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'dicheck-lsp-suppress-'));
+  t.after(() => fs.rmSync(root, { recursive: true, force: true }));
+  const master = path.join(root, 'ghost', 'master');
+  const file = path.join(master, 'dic_a.txt');
+  const suppressions = path.join(root, 'dicheck-suppressions.txt');
+  fs.mkdirSync(master, { recursive: true });
+  fs.writeFileSync(file, '＊OnBoot\n（未定義）\n＞どこにもない\n');
+  const sent = () => client.diagnosticsOf(file).map((d) => [d.code, d.severity, d.data.reportLine.split('\t').slice(0, 2).join(' ')]);
+  const client = await startServer(t, root);
+  await client.checked(root);
+  const both = [['undefined-variable', 2, 'undefined variable: 未定義'], ['undefined-talk', 2, 'undefined talk: どこにもない']];
+  assert.deepEqual(sent(), both);
+
+  const steps = [
+    ['a directive for the next line, unsaved', () => client.open(file, '＊OnBoot\n＃dicheck-disable-next-line undefined-variable\n（未定義）\n＞どこにもない\n'),
+      [['undefined-talk', 2, 'undefined talk: どこにもない']]],
+    ['one that covers nothing', () => client.change(file, '＊OnBoot\n（未定義）\n＃dicheck-disable-next-line\n＞どこにもない\n＃dicheck-disable-next-line\n'),
+      [['undefined-variable', 2, 'undefined variable: 未定義'], ['unused-directive', 2, 'unused directive: dic_a.txt']]],
+    ['back to the disk', () => client.close(file), both],
+    ['a suppressions file written', () => {
+      fs.writeFileSync(suppressions, 'undefined talk:\tどこにもない\tat\tdic_a.txt\tOnBoot\n');
+      client.notify('workspace/didChangeWatchedFiles', { changes: [{ uri: uriOf(suppressions), type: 1 }] });
+    }, [['undefined-variable', 2, 'undefined variable: 未定義'], ['undefined-talk', 4, 'undefined talk: どこにもない']]],
+    ['the suppressions file open, unsaved', () => client.open(suppressions, 'undefined variable:\t未定義\tat\tdic_a.txt\tOnBoot\n'),
+      [['undefined-variable', 4, 'undefined variable: 未定義'], ['undefined-talk', 2, 'undefined talk: どこにもない']]],
+    // The ghost's check takes the open file: an edit of it is the ghost's,
+    // not a dictionary's checked alone.
+    ['the open suppressions file edited', () => client.change(suppressions,
+      'undefined variable:\t未定義\tat\tdic_a.txt\tOnBoot\nundefined talk:\tどこにもない\tat\tdic_a.txt\tOnBoot\n'),
+    [['undefined-variable', 4, 'undefined variable: 未定義'], ['undefined-talk', 4, 'undefined talk: どこにもない']]],
+  ];
+  for (const [what, step, expected] of steps) {
+    const since = client.notifications.length;
+    step();
+    await client.checked(root, since);
+    assert.deepEqual(sent(), expected, what);
+  }
+  assert.deepEqual(client.diagnosticsOf(suppressions), [], 'the suppressions file is no dictionary');
   await client.stop();
 });

@@ -1,5 +1,6 @@
-// The files the server gives the checker for a ghost on disk, against the
-// shared table of ghosts: the same choice, order and -r replace.txt as
+// The files the server gives the checker for a ghost on disk (its listing,
+// chosen by the ghost module through the web build), against the shared
+// table of ghosts: the same choice, order and -r replace.txt as
 // dicheck-ghost makes.
 'use strict';
 const test = require('node:test');
@@ -7,7 +8,18 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { listGhostFiles } = require('../../../editor/server/ghost_listing.js');
+const { listGhost } = require('../../../editor/server/ghost_listing.js');
+const { openChecker } = require('../../../web/checker_run.js');
+const createDicheck = require(process.env.DICHECK_WEB_MODULE);
+
+const checker = openChecker(createDicheck);
+
+// The checker's command line for a ghost on disk, or null.
+async function argumentsOf(root) {
+  const { paths, folderName } = listGhost(root);
+  const { choice } = (await checker).choose(paths, folderName);
+  return choice ? choice.arguments : null;
+}
 
 const table = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'packaging', 'ghost_files_cases.json'), 'utf8'));
 
@@ -22,14 +34,9 @@ function makeGhost({ files, folders }) {
 }
 
 for (const entry of table.cases) {
-  test(entry.name, () => {
+  test(entry.name, async () => {
     const root = makeGhost(entry);
-    const choice = listGhostFiles(root);
-    if (entry.arguments === null) {
-      assert.ok(choice.error, 'nothing to check');
-    } else {
-      assert.deepEqual(choice.args, entry.arguments);
-    }
+    assert.deepEqual(await argumentsOf(root), entry.arguments);
     fs.rmSync(path.dirname(root), { recursive: true });
   });
 }
@@ -37,10 +44,16 @@ for (const entry of table.cases) {
 // Beyond the table: what find sees and dicheck-ghost passes on, though it
 // cannot be read as a dictionary, stays in; links are not followed into
 // folders.
-test('a link named like a dictionary is passed on; a linked folder is not entered', () => {
+test('a link named like a dictionary is passed on; a linked folder is not entered', async () => {
   const root = makeGhost({ files: { 'ghost/master/dic_a.txt': '＊\n', 'elsewhere/dic_far.txt': '＊\n' } });
   fs.symlinkSync(path.join(root, 'elsewhere'), path.join(root, 'ghost', 'master', 'linked'));
   fs.symlinkSync(path.join(root, 'elsewhere'), path.join(root, 'ghost', 'master', 'dic_link.txt'));
-  assert.deepEqual(listGhostFiles(root).args, ['--', 'dic_a.txt', 'dic_link.txt']);
+  assert.deepEqual(await argumentsOf(root), ['--', 'dic_a.txt', 'dic_link.txt']);
+  fs.rmSync(path.dirname(root), { recursive: true });
+});
+
+test('the listing holds what lies beside ghost/master, not its folders', () => {
+  const root = makeGhost({ files: { 'ghost/master/dic_a.txt': '＊\n', 'dicheck-suppressions.txt': '', 'shell/master/s.png': '' } });
+  assert.deepEqual(listGhost(root), { paths: ['dicheck-suppressions.txt', 'ghost/master/dic_a.txt'], folderName: 'some-ghost' });
   fs.rmSync(path.dirname(root), { recursive: true });
 });

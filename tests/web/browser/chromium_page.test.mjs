@@ -176,11 +176,11 @@ describe('page in Chromium', () => {
     assert.equal(program.status, 2, program.stderr);
     const written = program.stderr.slice(0, program.stderr.lastIndexOf('dicheck-ghost: '));
     assert.match(written, /stack traceback/);
-    assert.match(got.errorText, /stack traceback/);
-    // The same error: the frames below it differ, since dicheck-ghost runs
-    // the checker from its ghost module and the page runs dicheck's main.
-    const firstLine = (text) => text.slice(0, text.indexOf('\n'));
-    assert.equal(firstLine(got.errorText), firstLine(written));
+    // Both run the ghost module's check: the same error and the same frames
+    // down to the call that guards it; below it lie each program's own.
+    const guarded = (text) => text.slice(0, text.indexOf("[C]: in function 'xpcall'"));
+    assert.match(got.errorText, /in function 'xpcall'/);
+    assert.equal(guarded(got.errorText), guarded(written));
   });
 
   // A finding that names a talk no file has, beside an undefined variable:

@@ -21,6 +21,7 @@ const lines = {
   undefined: 'undefined variable:\t天気\tat\tdic.txt\tランダムトーク\t1行目',
   'undefined-talk': 'undefined talk:\tしゃベリ頻度決定\tat\tdic.txt\tメニュー\t3行目',
   'undefined-choice': 'undefined choice:\tユーザ設定\tat\tdic.txt\tしゃべり頻度\t7行目',
+  'unused-directive': 'unused directive:\tdic.txt\tline\t12',
   other: 'something new:\tdic.txt',
 };
 const keyOf = (prefix, kind) => prefix + kind.replace('-', '_');
