@@ -469,7 +469,7 @@ local function addLine(line, kind, filename, name, position, length)
   end
 end
 
--- `plugins`: the call names that satori_conf.txt registers.
+-- `plugins`: the call names that satori_conf.txt registers. Both passes give the first pass's names.
 local function interpret(data, plugins, global)
   local result = { var = {}, talk = {}, section = {} }
   local vars, talks, sections = result.var, result.talk, result.section
@@ -714,7 +714,7 @@ local function interpret(data, plugins, global)
       end
     end
   end
-  return result
+  return global or result
 end
 
 local function main(args)
@@ -739,7 +739,7 @@ local function main(args)
     end
   end
   local plugins = pluginNames(data)
-  interpret(data, plugins, interpret(data, plugins))
+  return interpret(data, plugins, interpret(data, plugins))
 end
 
 local parser = argparse("dicheck", "Dicheck"):add_help(false)
@@ -748,10 +748,10 @@ parser:option("-r", "replace.txt")
 -- Added last so that the options read "-r", then "-h".
 parser:add_help(true)
 
-main(parser:parse(observer and observer.arguments))
+local names = main(parser:parse(observer and observer.arguments))
 
 if observer then
-  observer.finish()
+  observer.finish(names)
 elseif output:strlen() > 0 then
   ReportOutput.write(output:tostring())
 end

@@ -2,7 +2,10 @@
 -- observer and writes, instead of the report, one JSON document:
 --   report: one entry per report line, in order: the line as printed, its
 --     code, the file as given, the name it reports (variable and jump lines)
---     and its range (all but files that do not open);
+--     and its range (all but files that do not open); for an undefined
+--     variable, talk or choice, the defined names it may have meant
+--     (suggestions, see the suggestions module), and for an undefined
+--     variable whether its name reads as text (readsAsText);
 --   files: when names are asked for, every file that parsed, in command-line
 --     order, with its sections (kind, name, the name's range, the first and
 --     last line, the number of body lines) and every occurrence of a name in
@@ -13,8 +16,61 @@
 local json = require "places.json"
 local ReportPlaces = require "places.report_places"
 local run = require "places.run"
+local suggestions = require "suggestions"
 
 local format = string.format
+
+-- The codes of the findings that name something undefined, and what of the
+-- first pass's names (see candidatesOf) each may have meant.
+local MeantKinds = {
+  ["undefined-variable"] = "variable",
+  ["undefined-talk"] = "talk",
+  ["undefined-choice"] = "talk",
+}
+
+-- The candidates of each kind from the first pass's names: for a talk or a
+-- choice the talks, for a variable the assigned variables, the talks and the
+-- word groups. Each set is made when a finding first needs it.
+local function candidatesOf(names)
+  local sets = {}
+  return function(kind)
+    local set = sets[kind]
+    if not set then
+      set = suggestions.candidates()
+      if kind == "variable" then
+        for name, entry in pairs(names.var) do
+          if entry.write then
+            suggestions.add(set, name)
+          end
+        end
+        for name in pairs(names.talk) do
+          suggestions.add(set, name)
+        end
+      else
+        for name in pairs(names.section) do
+          suggestions.add(set, name)
+        end
+      end
+      -- The order of the candidates is the order of ties; pairs has none.
+      table.sort(set.names)
+      sets[kind] = set
+    end
+    return set
+  end
+end
+
+-- The fields of a finding that names something undefined.
+local function meantFields(entry, setOf)
+  local meant = suggestions.best(entry.name, setOf(MeantKinds[entry.code]))
+  for i, candidate in ipairs(meant) do
+    meant[i] = json.string(candidate)
+  end
+  local fields = ',"suggestions":' .. json.list(meant)
+  if entry.code == "undefined-variable" then
+    fields = fields .. ',"readsAsText":' .. tostring(suggestions.readsAsText(entry.name))
+  end
+  return fields
+end
 
 local function sectionOf(map, kind, record, name)
   local line, start, stop = map:range(record.at, #name)
@@ -66,7 +122,7 @@ local function newObserver(names)
   end
 
   -- One report entry of the document.
-  local function entryOf(entry)
+  local function entryOf(entry, setOf)
     local text = format('"line":%s,"code":"%s","file":%s', json.string(entry.line), entry.code, json.string(entry.file))
     if entry.name then
       text = text .. ',"name":' .. json.string(entry.name)
@@ -75,13 +131,18 @@ local function newObserver(names)
     if range then
       text = text .. format(',"range":[%d,%d,%d]', range[1], range[2], range[3])
     end
+    if MeantKinds[entry.code] then
+      text = text .. meantFields(entry, setOf)
+    end
     return "{" .. text .. "}"
   end
 
-  function observer.finish()
+  -- `names`: the first pass's names, from which the suggestions come.
+  function observer.finish(names)
+    local setOf = candidatesOf(names)
     local report = {}
     for i, entry in ipairs(places.entries) do
-      report[i] = entryOf(entry)
+      report[i] = entryOf(entry, setOf)
     end
     local out = { '{"report":', json.list(report), ',"files":[' }
     for i, file in ipairs(files) do
