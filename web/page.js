@@ -323,11 +323,23 @@
     return t('say_' + finding.kind.replace('-', '_'), finding);
   }
 
+  // What the checker says the author may have meant, and how to print an
+  // undefined variable's name that reads as text.
+  function adviceOf({ place, name }) {
+    const advice = [];
+    if (place && place.suggestions && place.suggestions.length > 0) {
+      advice.push(element('span', 'advice', t('didYouMean', { names: place.suggestions.join(t('nameSeparator')) })));
+    }
+    if (place && place.readsAsText) advice.push(element('span', 'advice', t('printAsText', { name })));
+    return advice;
+  }
+
   function renderFinding(finding) {
     const item = element('li');
     const button = element('button', 'finding');
     button.type = 'button';
     button.append(element('span', 'kind', t(kindKey(finding.kind))), describe(finding));
+    for (const advice of adviceOf(finding)) button.append(advice);
     const reportLine = element('span', 'report-line', finding.text);
     reportLine.setAttribute('aria-label', t('reportLineLabel'));
     button.append(reportLine);

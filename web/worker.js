@@ -12,7 +12,10 @@
 //   { type: 'result', status, report, stderr, crash, places }  report and
 //     stderr as Uint8Array (the exact bytes), crash a message when the run
 //     threw; places: for each report line, { file, range } (range absent
-//     for a file that did not open), null when the places run failed.
+//     for a file that did not open), with suggestions (the names an
+//     undefined talk, choice or variable may have meant) and readsAsText
+//     (whether an undefined variable's name reads as text) where the
+//     checker gives them; null when the places run failed.
 //   { type: 'place', id, encoding: 'cp932' | 'utf8', lines }  see
 //     place_lines.js; lines null when the file or its line is not known.
 'use strict';
@@ -80,7 +83,8 @@ async function check({ ghostName, args, files }) {
   const result = checked.places ? checked : await run(options);
   const { status, stderr, crash } = result;
   const report = checked.places ? await reportOf(checked.places, options) : result.stdout;
-  const places = checked.places && checked.places.report.map(({ file, range }) => ({ file, range }));
+  const places = checked.places && checked.places.report.map(({ file, range, suggestions, readsAsText }) =>
+    ({ file, range, suggestions, readsAsText }));
   self.postMessage({ type: 'result', status, report, stderr, crash, places }, [report.buffer, stderr.buffer]);
 }
 
