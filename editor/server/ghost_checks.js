@@ -69,7 +69,8 @@ class GhostChecks {
     for (const root of ghostsOfFolder(folder)) this.addGhost(root);
   }
 
-  // The check whose files hold this path: { result, file } or null.
+  // The check whose files hold this path: { result, file } or null; the
+  // result's `findings(file)` gives the report entries of a file.
   checkOf(filePath) {
     const result = this.results.get(this.owners.get(filePath));
     return result ? { result, file: relativeInside(result.folder, filePath) } : null;
@@ -191,7 +192,9 @@ class GhostChecks {
       }
       // The names of the check before serve until this check's come.
       const index = previous ? previous.index : new NameIndex({ files: [] });
-      this.results.set(key, { folder: result.folder, index, published });
+      const { report } = result.places;
+      const findings = (file) => report.filter((entry) => entry.file === file);
+      this.results.set(key, { folder: result.folder, index, published, findings });
     } else {
       this.results.delete(key);
     }

@@ -2,7 +2,7 @@
 // --node-ipc, --socket), with the checks in worker threads.
 'use strict';
 const {
-  createConnection, DidChangeWatchedFilesNotification, FileChangeType, MessageType, ShowMessageNotification,
+  CodeActionKind, createConnection, DidChangeWatchedFilesNotification, FileChangeType, MessageType, ShowMessageNotification,
   TextDocuments, TextDocumentSyncKind,
 } = require('vscode-languageserver/node');
 const { TextDocument } = require('vscode-languageserver-textdocument');
@@ -11,6 +11,8 @@ const { openDocumentBytes } = require('./open_document_bytes.js');
 const { GhostChecks } = require('./ghost_checks.js');
 const { definitions, references } = require('./navigation.js');
 const { hover } = require('./hover.js');
+const { quickFixes } = require('./quick_fixes.js');
+const { fileText } = require('./file_text.js');
 const { documentSymbols, workspaceSymbols } = require('./symbols.js');
 const { completions } = require('./completion.js');
 const { languageOf, say } = require('./words.js');
@@ -18,6 +20,9 @@ const { joinRelative, pathOfUri, uriOfPath } = require('./paths.js');
 const { isFolder } = require('./disk.js');
 
 const TRIGGERS = ['（', '＞'];
+// The command of a quick fix in a file that is not open: the server has the
+// client apply its edit (workspace/applyEdit), which opens the file there.
+const APPLY_EDIT = 'dicheck.applyEdit';
 
 function folderPaths(params) {
   const uris = params.workspaceFolders
@@ -132,6 +137,8 @@ function startServer(workerFile) {
         documentSymbolProvider: true,
         workspaceSymbolProvider: true,
         completionProvider: { triggerCharacters: TRIGGERS },
+        codeActionProvider: { codeActionKinds: [CodeActionKind.QuickFix] },
+        executeCommandProvider: { commands: [APPLY_EDIT] },
         workspace: { workspaceFolders: { supported: true, changeNotifications: true } },
       },
       serverInfo: { name: 'dicheck' },
@@ -177,7 +184,21 @@ function startServer(workerFile) {
   });
   connection.onHover(({ textDocument, position }) => {
     const at = checkAt(textDocument.uri);
-    return at ? hover(at.result.index, at.file, position, language) : null;
+    return at ? hover(at.result.index, at.result.findings(at.file), at.file, position, language) : null;
+  });
+  connection.onCodeAction(async ({ textDocument, context }) => {
+    const at = checkAt(textDocument.uri);
+    if (!at) return null;
+    const document = documents.get(textDocument.uri);
+    const lines = (document ? document.getText() : await fileText(pathOfUri(textDocument.uri))).split(/\r\n|\r|\n/);
+    const actions = quickFixes(at.result.findings(at.file), context.diagnostics, (line) => lines[line] || '',
+      textDocument.uri, language);
+    if (document) return actions;
+    return actions.map(({ edit, ...action }) => ({ ...action, command: { title: action.title, command: APPLY_EDIT, arguments: [edit] } }));
+  });
+  connection.onExecuteCommand(async ({ command, arguments: [edit] = [] }) => {
+    if (command === APPLY_EDIT && edit) await connection.workspace.applyEdit(edit);
+    return null;
   });
   connection.onDocumentSymbol(({ textDocument }) => {
     const at = checkAt(textDocument.uri);

@@ -16,6 +16,8 @@ const OWN = {
     kindWordGroup: '単語群',
     unnamedTalk: 'ランダムトーク',
     checkFailed: '{ghost} を調べられませんでした。',
+    fixChangeTo: '「{name}」に直す',
+    fixPrintAsText: '文として表示する',
   },
   en: {
     hoverVariable: 'Variable "{name}" — places that set it: {assigned}; places that use it: {read}',
@@ -27,6 +29,8 @@ const OWN = {
     kindWordGroup: 'word group',
     unnamedTalk: 'random talk',
     checkFailed: '{ghost} could not be checked.',
+    fixChangeTo: 'Change to {name}',
+    fixPrintAsText: 'Print as text',
   },
 };
 
