@@ -639,11 +639,16 @@ local function interpret(data, plugins, global)
     end
   end
 
-  -- A choice: in the second pass, reported when no talk has its ID.
+  -- A choice whose ID may name a talk: in the second pass reported when no
+  -- talk has it, in the first an occurrence of that talk for the observer.
   local function checkChoice(id, position)
-    if id ~= "" and not firstSections[id] and not id:find("φ", 1, true) and id:sub(1, 2) ~= "On"
+    if id ~= "" and not id:find("φ", 1, true) and id:sub(1, 2) ~= "On"
       and id:sub(1, 7) ~= "script:" and not id:find("://", 1, true) then
-      report("undefined choice:", id, position)
+      if not global then
+        occurrence(given, id, "talk", false, position)
+      elseif not firstSections[id] then
+        report("undefined choice:", id, position)
+      end
     end
   end
 
@@ -692,7 +697,7 @@ local function interpret(data, plugins, global)
             if (global or occurrence) and record.jump then
               registerJump(record)
             end
-            if global and (record.choice or offers) then
+            if (global or occurrence) and (record.choice or offers) then
               choices.visit(record, checkChoice)
             end
           else
