@@ -12,6 +12,7 @@ const { GhostChecks } = require('./ghost_checks.js');
 const { definitions, references } = require('./navigation.js');
 const { hover } = require('./hover.js');
 const { quickFixes } = require('./quick_fixes.js');
+const { prepareRename, rename } = require('./rename.js');
 const { fileText } = require('./file_text.js');
 const { documentSymbols, workspaceSymbols } = require('./symbols.js');
 const { completions } = require('./completion.js');
@@ -108,6 +109,13 @@ function startServer(workerFile) {
     return (file) => uriOf(joinRelative(result.folder, file));
   }
 
+  // A file's text as the editor has it: the open document's, else the file's.
+  async function textOfPath(filePath) {
+    const document = documents.get(uriOf(filePath));
+    return document ? document.getText() : fileText(filePath);
+  }
+  const lineAt = async (uri, line) => (await textOfPath(pathOfUri(uri))).split(/\r\n|\r|\n/)[line] ?? '';
+
   connection.onInitialize((params) => {
     const capabilities = params.capabilities || {};
     language = languageOf(params.locale);
@@ -139,6 +147,7 @@ function startServer(workerFile) {
         completionProvider: { triggerCharacters: TRIGGERS },
         codeActionProvider: { codeActionKinds: [CodeActionKind.QuickFix] },
         executeCommandProvider: { commands: [APPLY_EDIT] },
+        renameProvider: { prepareProvider: true },
         workspace: { workspaceFolders: { supported: true, changeNotifications: true } },
       },
       serverInfo: { name: 'dicheck' },
@@ -189,12 +198,23 @@ function startServer(workerFile) {
   connection.onCodeAction(async ({ textDocument, context }) => {
     const at = checkAt(textDocument.uri);
     if (!at) return null;
-    const document = documents.get(textDocument.uri);
-    const lines = (document ? document.getText() : await fileText(pathOfUri(textDocument.uri))).split(/\r\n|\r|\n/);
+    const lines = (await textOfPath(pathOfUri(textDocument.uri))).split(/\r\n|\r|\n/);
     const actions = quickFixes(at.result.findings(at.file), context.diagnostics, (line) => lines[line] || '',
       textDocument.uri, language);
-    if (document) return actions;
+    if (documents.get(textDocument.uri)) return actions;
     return actions.map(({ edit, ...action }) => ({ ...action, command: { title: action.title, command: APPLY_EDIT, arguments: [edit] } }));
+  });
+  connection.onPrepareRename(async ({ textDocument, position }) => {
+    const at = checkAt(textDocument.uri);
+    if (!at) return null;
+    return prepareRename(at.result.index, at.file, position, await lineAt(textDocument.uri, position.line), language);
+  });
+  connection.onRenameRequest(async ({ textDocument, position, newName }) => {
+    const at = checkAt(textDocument.uri);
+    if (!at) return null;
+    const textOf = (file) => textOfPath(joinRelative(at.result.folder, file));
+    return rename(at.result.index, at.file, position, newName, await lineAt(textDocument.uri, position.line), textOf,
+      fileUriOf(at.result), language);
   });
   connection.onExecuteCommand(async ({ command, arguments: [edit] = [] }) => {
     if (command === APPLY_EDIT && edit) await connection.workspace.applyEdit(edit);

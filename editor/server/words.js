@@ -18,6 +18,12 @@ const OWN = {
     checkFailed: '{ghost} を調べられませんでした。',
     fixChangeTo: '「{name}」に直す',
     fixPrintAsText: '文として表示する',
+    renameNoName: 'ここには名前を変えられる名前がありません。',
+    renameRunTime: 'この名前は実行するときに組み立てられるので、名前を変えられません。',
+    renameSatori: '「{name}」は里々が用意している名前なので、名前を変えられません。',
+    renameBadName: '「{name}」は名前にできません。区切り（, 、 ､ ，）、タブ、改行、「（」は入れられません。',
+    renameTaken: '「{name}」はもう同じ種類の別のものの名前です。名前を変えると二つが一つになってしまいます。',
+    renameNotAsWritten: '「{name}」が書かれたとおりに読まれていない場所があるので（{file} の {line} 行目）、名前を変えられません。',
   },
   en: {
     hoverVariable: 'Variable "{name}" — places that set it: {assigned}; places that use it: {read}',
@@ -31,6 +37,12 @@ const OWN = {
     checkFailed: '{ghost} could not be checked.',
     fixChangeTo: 'Change to {name}',
     fixPrintAsText: 'Print as text',
+    renameNoName: 'There is no name to rename here.',
+    renameRunTime: 'This name is built when SATORI runs it, so it cannot be renamed.',
+    renameSatori: '"{name}" is a name SATORI provides, so it cannot be renamed.',
+    renameBadName: '"{name}" cannot be a name: it may hold no delimiter (, 、 ､ ，), tab, line break or "（".',
+    renameTaken: '"{name}" already names something else of the same kind; renaming would make the two one.',
+    renameNotAsWritten: '"{name}" is not read as it is written in one place ({file}, line {line}), so it cannot be renamed.',
   },
 };
 
