@@ -14,10 +14,16 @@ const ESCAPE = 'φ';
 const sameRange = (range, [line, start, end]) =>
   range.start.line === line && range.start.character === start && range.end.line === line && range.end.character === end;
 
-// The checker's finding that a client's diagnostic stands for, or undefined.
+// The checker's finding that a client's diagnostic stands for, or
+// undefined: the one of its code and report line on its line, at its range
+// where several are. The range alone is not enough: Neovim 0.7 sends the
+// columns of a diagnostic back in bytes.
 function findingOf(findings, diagnostic) {
   if (diagnostic.source !== 'dicheck' || !FIXED.has(diagnostic.code)) return undefined;
-  return findings.find((entry) => entry.code === diagnostic.code && entry.range && sameRange(diagnostic.range, entry.range));
+  const reportLine = diagnostic.data && diagnostic.data.reportLine;
+  const candidates = findings.filter((entry) => entry.code === diagnostic.code && entry.range
+    && entry.range[0] === diagnostic.range.start.line && (!reportLine || entry.line === reportLine));
+  return candidates.find((entry) => sameRange(diagnostic.range, entry.range)) || candidates[0];
 }
 
 // The edits that print a reference's brackets, when the name stands between
