@@ -76,6 +76,13 @@ class GhostChecks {
     return result ? { result, file: relativeInside(result.folder, filePath) } : null;
   }
 
+  // Resolves once the check whose files hold this path has delivered its
+  // latest result, so that an edit is made on the text as it now stands.
+  settled(filePath) {
+    const key = this.owners.get(filePath) || aloneKey(filePath);
+    return this.scheduler.idle(key);
+  }
+
   allResults() {
     return [...this.results.values()];
   }

@@ -105,6 +105,14 @@ function startServer(workerFile) {
     return filePath && checks.checkOf(filePath);
   }
 
+  // The same once the checks of the document's text have come: an edit is
+  // made from the places of the text as it now stands.
+  async function settledCheckAt(uri) {
+    const filePath = pathOfUri(uri);
+    if (filePath) await checks.settled(filePath);
+    return checkAt(uri);
+  }
+
   function fileUriOf(result) {
     return (file) => uriOf(joinRelative(result.folder, file));
   }
@@ -196,7 +204,7 @@ function startServer(workerFile) {
     return at ? hover(at.result.index, at.result.findings(at.file), at.file, position, language) : null;
   });
   connection.onCodeAction(async ({ textDocument, context }) => {
-    const at = checkAt(textDocument.uri);
+    const at = await settledCheckAt(textDocument.uri);
     if (!at) return null;
     const lines = (await textOfPath(pathOfUri(textDocument.uri))).split(/\r\n|\r|\n/);
     const actions = quickFixes(at.result.findings(at.file), context.diagnostics, (line) => lines[line] || '',
@@ -205,12 +213,12 @@ function startServer(workerFile) {
     return actions.map(({ edit, ...action }) => ({ ...action, command: { title: action.title, command: APPLY_EDIT, arguments: [edit] } }));
   });
   connection.onPrepareRename(async ({ textDocument, position }) => {
-    const at = checkAt(textDocument.uri);
+    const at = await settledCheckAt(textDocument.uri);
     if (!at) return null;
     return prepareRename(at.result.index, at.file, position, await lineAt(textDocument.uri, position.line), language);
   });
   connection.onRenameRequest(async ({ textDocument, position, newName }) => {
-    const at = checkAt(textDocument.uri);
+    const at = await settledCheckAt(textDocument.uri);
     if (!at) return null;
     const textOf = (file) => textOfPath(joinRelative(at.result.folder, file));
     return rename(at.result.index, at.file, position, newName, await lineAt(textDocument.uri, position.line), textOf,
