@@ -15,7 +15,7 @@ const path = require('node:path');
 const { performance } = require('node:perf_hooks');
 const { LspClient } = require('../../tests/editor/server/lsp_client.cjs');
 const { fileText } = require('../../tests/editor/server/support.cjs');
-const { listGhostFiles } = require('../../editor/server/ghost_listing.js');
+const { largestGhost } = require('./largest_ghost.cjs');
 
 const rounds = Number(process.argv[2] ?? 5);
 const changes = Number(process.argv[3] ?? 5);
@@ -29,20 +29,7 @@ const TARGET_CHANGE_RATIO = 3;
 const TARGET_START_S = 2;
 const TARGET_MEMORY_MB = 200;
 
-// The ghost's files as dicheck-ghost chooses them (the server's own listing).
-function ghostOf(root) {
-  const master = path.join(root, 'ghost', 'master');
-  const { args, files } = listGhostFiles(root);
-  const dictionaries = files.filter((file) => file !== 'replace.txt');
-  const bytes = dictionaries.reduce((sum, file) => sum + fs.statSync(path.join(master, file)).size, 0);
-  return { root, master, args, files, dictionaries, bytes };
-}
-
-const ghost = fs.readdirSync(corpus)
-  .map((name) => path.join(corpus, name))
-  .filter((root) => fs.existsSync(path.join(root, 'ghost', 'master')))
-  .map(ghostOf)
-  .sort((a, b) => b.bytes - a.bytes)[0];
+const ghost = largestGhost(corpus);
 // The document that changes: the largest dictionary.
 const edited = ghost.dictionaries
   .map((file) => path.join(ghost.master, file))
