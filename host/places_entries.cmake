@@ -10,12 +10,13 @@ set(DICHECK_REPORT_PLACES_ENTRIES
 )
 
 # The modules of the places and findings entry points, which the web build
-# bundles beside the product's: the two entry modules, the observer that
+# bundles beside the product's: the three entry modules, the observer that
 # writes the places document and its JSON writer, and the names a finding may
 # have meant.
 set(DICHECK_PLACES_ENTRIES
   places.init     ${PROJECT_SOURCE_DIR}/modules/places/init.lua
   places.findings ${PROJECT_SOURCE_DIR}/modules/places/findings.lua
+  places.report   ${PROJECT_SOURCE_DIR}/modules/places/report.lua
   places.observer ${PROJECT_SOURCE_DIR}/modules/places/observer.lua
   places.json     ${PROJECT_SOURCE_DIR}/modules/places/json.lua
   suggestions     ${PROJECT_SOURCE_DIR}/modules/suggestions.lua

@@ -1,7 +1,8 @@
 -- "Did you mean": the defined names close to a name that a finding reports.
 -- Names are compared after a normalisation that forgives what an author
 -- easily mistypes in Japanese: compatibility forms (NFKC), katakana for
--- hiragana, the three long-vowel marks, and the case of ASCII letters. Their
+-- hiragana, the long-vowel marks "ー", "－" and "―" (and "-", which NFKC
+-- makes of "－"), and the case of ASCII letters. Their
 -- similarity is difflib's SequenceMatcher ratio (2 M / T, M the characters of
 -- its matching blocks, T the characters of both), here without its automatic
 -- junk, which it applies only to sequences of 200 elements or more.
@@ -14,34 +15,37 @@ local Offered = 3
 -- A ratio of at least 7/10 counts.
 local Numerator, Denominator = 7, 10
 
-local LongVowels = { ["－"] = "ー", ["―"] = "ー" }
+-- The long-vowel marks, after NFKC, which makes "－" an ASCII "-" (so that
+-- "-" is one of them too).
+local LongVowel = 0x30FC
+local LongVowels = { [0x2D] = true, [0x2015] = true }
 
 local KatakanaFirst, KatakanaLast = 0x30A1, 0x30F6
 local IterationMarks = { [0x30FD] = 0x309D, [0x30FE] = 0x309E }
 local KanaOffset = 0x60
 
--- The normalised name as a list of code points. The long-vowel marks are made
--- one before NFKC, which would make "－" an ASCII "-". Text that is no UTF-8
--- (a file that was neither CP932 nor UTF-8) is compared byte by byte.
+-- The normalised name as a list of code points. Text that is no UTF-8 (a
+-- file that was neither CP932 nor UTF-8) is compared byte by byte.
 function suggestions.normalize(name)
-  local text = name:gsub("\239\188\141", LongVowels):gsub("\226\128\149", LongVowels)
-  text = nfkc.normalize(text)
-  local points = {}
-  if not text then
+  local points = nfkc.codepoints(name)
+  if not points then
+    points = {}
     for i = 1, #name do
       points[i] = name:byte(i)
     end
     return points
   end
-  for _, point in utf8.codes(text) do
+  for i = 1, #points do
+    local point = points[i]
     if point >= KatakanaFirst and point <= KatakanaLast then
-      point = point - KanaOffset
-    elseif IterationMarks[point] then
-      point = IterationMarks[point]
+      points[i] = point - KanaOffset
     elseif point >= 0x41 and point <= 0x5A then
-      point = point + 0x20
+      points[i] = point + 0x20
+    elseif LongVowels[point] then
+      points[i] = LongVowel
+    elseif IterationMarks[point] then
+      points[i] = IterationMarks[point]
     end
-    points[#points + 1] = point
   end
   return points
 end
@@ -112,49 +116,95 @@ local function counts(m, t)
   return t == 0 or 2 * m * Denominator >= Numerator * t
 end
 
--- A matcher for one reported name b: gives, for a candidate a (normalised),
--- M when a counts, else nil. Like difflib's get_close_matches, it rules out
--- by the lengths first, then by the characters in common, then computes the
--- ratio itself.
-local function matcherFor(b)
-  local positions, counted = positionsOf(b), {}
-  for _, point in ipairs(b) do
-    counted[point] = (counted[point] or 0) + 1
+-- Whether candidate a counts for the reported name b, given `common`, the
+-- characters they have in common (difflib's quick_ratio): M when it does.
+-- Like difflib's get_close_matches, the bounds by the lengths and by the
+-- characters in common rule most candidates out before the ratio itself.
+local function matchOf(a, b, positions, common)
+  local t = #a + #b
+  if not counts(math.min(#a, #b), t) or not counts(common, t) then
+    return nil
   end
-  return function(a)
-    local t = #a + #b
-    if not counts(math.min(#a, #b), t) then
-      return nil
-    end
-    local left, common = {}, 0
-    for _, point in ipairs(a) do
-      local available = left[point] or counted[point] or 0
-      if available > 0 then
-        common = common + 1
-      end
-      left[point] = available - 1
-    end
-    if not counts(common, t) then
-      return nil
-    end
-    local m = matched(a, b, positions)
-    if counts(m, t) then
-      return m
-    end
+  local m = matched(a, b, positions)
+  if counts(m, t) then
+    return m
   end
 end
 
 -- A set of candidate names, each normalised once, however many findings
--- look at it.
+-- look at it, with the candidates that hold each character (with how many
+-- times and their length): the characters a name has in common with each
+-- candidate are then counted only over the candidates that share some and
+-- whose length leaves them a chance.
 function suggestions.candidates()
-  return { normalized = {}, names = {} }
+  return { names = {}, normalized = {}, holding = {}, known = {} }
+end
+
+-- How many times points[i] stands in points from i on, or 0 when it stood
+-- before i: each character is then counted once.
+local function timesFrom(points, i)
+  local point = points[i]
+  for j = 1, i - 1 do
+    if points[j] == point then
+      return 0
+    end
+  end
+  local times = 1
+  for j = i + 1, #points do
+    if points[j] == point then
+      times = times + 1
+    end
+  end
+  return times
 end
 
 function suggestions.add(set, name)
-  if not set.normalized[name] then
-    set.normalized[name] = suggestions.normalize(name)
-    set.names[#set.names + 1] = name
+  if set.known[name] then
+    return
   end
+  set.known[name] = true
+  local index = #set.names + 1
+  local points = suggestions.normalize(name)
+  set.names[index], set.normalized[index] = name, points
+  local holding = set.holding
+  for i = 1, #points do
+    local times = timesFrom(points, i)
+    if times > 0 then
+      local list = holding[points[i]]
+      if not list then
+        list = {}
+        holding[points[i]] = list
+      end
+      local last = #list
+      list[last + 1], list[last + 2], list[last + 3] = index, times, #points
+    end
+  end
+end
+
+-- The characters `b` has in common with each candidate that shares one and
+-- whose length may count, by the candidate's index.
+local function commonCharacters(set, b)
+  -- 2 min(n, m) / (n + m) reaches the ratio only for these lengths m.
+  local n = #b
+  local shortest = (Numerator * n + (2 * Denominator - Numerator) - 1) // (2 * Denominator - Numerator)
+  local longest = (2 * Denominator - Numerator) * n // Numerator
+  local holding, common = set.holding, {}
+  for i = 1, n do
+    local times = timesFrom(b, i)
+    if times > 0 then
+      local list = holding[b[i]]
+      if list then
+        for k = 1, #list, 3 do
+          local length = list[k + 2]
+          if length >= shortest and length <= longest then
+            local index = list[k]
+            common[index] = (common[index] or 0) + math.min(times, list[k + 1])
+          end
+        end
+      end
+    end
+  end
+  return common
 end
 
 -- The best candidates of `set` for `name`, most similar first; of equal
@@ -162,12 +212,13 @@ end
 -- is never one.
 function suggestions.best(name, set)
   local b = suggestions.normalize(name)
-  local match = matcherFor(b)
+  local positions = positionsOf(b)
   local found = {}
-  for _, candidate in ipairs(set.names) do
+  for index, common in pairs(commonCharacters(set, b)) do
+    local candidate = set.names[index]
     if candidate ~= name then
-      local a = set.normalized[candidate]
-      local m = match(a)
+      local a = set.normalized[index]
+      local m = matchOf(a, b, positions, common)
       if m then
         found[#found + 1] = { name = candidate, m = m, t = #a + #b }
       end

@@ -9,8 +9,10 @@
 //   -> Promise<{ status, stdout, stderr, crash, places }>
 // (openChecker, below, makes an instance ahead for several runs.)
 //   places: false for main; true for the whole places document (the report's
-//   places, and every file's sections and names); 'findings' for the
-//   report's places alone, which take a fraction of the time.
+//   places with what their findings may have meant, and every file's
+//   sections and names); 'findings' for the report's places with what their
+//   findings may have meant, which take a fraction of the time; 'report'
+//   for the report's places alone, the quickest.
 //   status: the exit status, -1 when the run threw; stdout and stderr: the
 //   bytes written (Uint8Array); crash: the message of a throw, else null;
 //   places: the parsed places document of a places run that ended with 0.
@@ -40,6 +42,13 @@
   function parentOf(path) {
     return path.slice(0, path.lastIndexOf('/'));
   }
+
+  // The entry point of each kind of places run.
+  const ENTRY_POINTS = {
+    true: (module) => module._dicheck_places,
+    findings: (module) => module._dicheck_findings,
+    report: (module) => module._dicheck_report_places,
+  };
 
   // Calls an exported entry point as C's main is called: argv in the
   // module's memory, the program's name first.
@@ -80,7 +89,7 @@
       module.FS.chdir(master);
       try {
         if (!places) status = module.callMain(args);
-        else status = callEntry(module, places === 'findings' ? module._dicheck_findings : module._dicheck_places, args);
+        else status = callEntry(module, ENTRY_POINTS[places](module), args);
       } catch (error) {
         status = statusOf(error);
         if (status === null) throw error;

@@ -28,7 +28,8 @@ function chooseFiles(target) {
 // checker: the instance of the checker the check runs on, from
 //        prepareChecker(), made while the worker waited.
 // post(result, final) gets first the findings (the report's places), soon,
-// then, where they ran, the names (the whole places document): results
+// then, where they ran, the names (the whole places document, with what
+// the findings may have meant): results
 // { phase: 'findings' | 'names', folder, files, status, stderr, crash,
 // places }, or { phase: 'findings', folder, files: [], error } when there is
 // nothing to check.
@@ -58,7 +59,9 @@ async function runCheck({ target, openFiles }, post, checker) {
       places: done.places,
     };
   };
-  const findings = await run('findings', 'findings');
+  // The diagnostics first, without what their findings may have meant,
+  // which comes with the names.
+  const findings = await run('findings', 'report');
   post(findings, !findings.places);
   if (!findings.places) return;
   const names = await run('names', true);

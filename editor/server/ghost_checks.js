@@ -15,6 +15,9 @@ const DOCUMENT_DELAY = 50;
 const DISK_DELAY = 100;
 
 const ghostKey = (root) => 'ghost:' + root;
+
+// The report entries of a file, by the file as the checker was given it.
+const findingsOf = (report) => (file) => report.filter((entry) => entry.file === file);
 const aloneKey = (filePath) => 'alone:' + filePath;
 
 function isInside(folder, filePath) {
@@ -70,7 +73,8 @@ class GhostChecks {
   }
 
   // The check whose files hold this path: { result, file } or null; the
-  // result's `findings(file)` gives the report entries of a file.
+  // result's `findings(file)` gives the report entries of a file, with what
+  // they may have meant once the names have come.
   checkOf(filePath) {
     const result = this.results.get(this.owners.get(filePath));
     return result ? { result, file: relativeInside(result.folder, filePath) } : null;
@@ -159,9 +163,12 @@ class GhostChecks {
     if (final) this.hooks.checked(target, result);
   }
 
+  // The names, and the findings with what they may have meant.
   indexNames(key, result) {
     const entry = this.results.get(key);
-    if (entry) entry.index = new NameIndex(result.places, result.files, entry.index);
+    if (!entry) return;
+    entry.index = new NameIndex(result.places, result.files, entry.index);
+    entry.findings = findingsOf(result.places.report);
   }
 
   // Open documents of a ghost that its check leaves out are checked alone;
@@ -199,9 +206,7 @@ class GhostChecks {
       }
       // The names of the check before serve until this check's come.
       const index = previous ? previous.index : new NameIndex({ files: [] });
-      const { report } = result.places;
-      const findings = (file) => report.filter((entry) => entry.file === file);
-      this.results.set(key, { folder: result.folder, index, published, findings });
+      this.results.set(key, { folder: result.folder, index, published, findings: findingsOf(result.places.report) });
     } else {
       this.results.delete(key);
     }

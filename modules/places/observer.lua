@@ -2,10 +2,11 @@
 -- observer and writes, instead of the report, one JSON document:
 --   report: one entry per report line, in order: the line as printed, its
 --     code, the file as given, the name it reports (variable and jump lines)
---     and its range (all but files that do not open); for an undefined
---     variable, talk or choice, the defined names it may have meant
---     (suggestions, see the suggestions module), and for an undefined
---     variable whether its name reads as text (readsAsText);
+--     and its range (all but files that do not open); when suggestions are
+--     asked for, for an undefined variable, talk or choice the defined
+--     names it may have meant (suggestions, see the suggestions module),
+--     and for an undefined variable whether its name reads as text
+--     (readsAsText);
 --   files: when names are asked for, every file that parsed, in command-line
 --     order, with its sections (kind, name, the name's range, the first and
 --     last line, the number of body lines) and every occurrence of a name in
@@ -51,8 +52,6 @@ local function candidatesOf(names)
           suggestions.add(set, name)
         end
       end
-      -- The order of the candidates is the order of ties; pairs has none.
-      table.sort(set.names)
       sets[kind] = set
     end
     return set
@@ -78,10 +77,10 @@ local function sectionOf(map, kind, record, name)
     kind, json.string(name), line, start, stop, line, map:line(record.stop - 1), #record)
 end
 
--- An observer that gathers the document's pieces: the report's entries and,
--- with `names`, per file that parsed, in order, its sections and its
--- occurrences.
-local function newObserver(names)
+-- An observer that gathers the document's pieces: the report's entries (with
+-- `suggest`, with what they may have meant) and, with `names`, per file that
+-- parsed, in order, its sections and its occurrences.
+local function newObserver(names, suggest)
   local places = ReportPlaces.new()
   local maps, files, namesOf = places.maps, {}, {}
   local observer = {}
@@ -131,15 +130,15 @@ local function newObserver(names)
     if range then
       text = text .. format(',"range":[%d,%d,%d]', range[1], range[2], range[3])
     end
-    if MeantKinds[entry.code] then
+    if setOf and MeantKinds[entry.code] then
       text = text .. meantFields(entry, setOf)
     end
     return "{" .. text .. "}"
   end
 
-  -- `names`: the first pass's names, from which the suggestions come.
-  function observer.finish(names)
-    local setOf = candidatesOf(names)
+  -- `firstNames`: the first pass's names, from which the suggestions come.
+  function observer.finish(firstNames)
+    local setOf = suggest and candidatesOf(firstNames)
     local report = {}
     for i, entry in ipairs(places.entries) do
       report[i] = entryOf(entry, setOf)
@@ -161,7 +160,8 @@ end
 
 -- Runs the checker's module with an observer; `names`: whether the document
 -- holds the files' sections and names, which the report's places do not need
--- and which take most of the time.
-return function(names)
-  run(newObserver(names))
+-- and which take most of the time; `suggest`: whether the report's entries
+-- hold what their findings may have meant, which takes some time too.
+return function(names, suggest)
+  run(newObserver(names, suggest))
 end

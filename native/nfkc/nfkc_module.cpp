@@ -1,6 +1,7 @@
-// nfkc: normalize(text) gives the NFKC form of UTF-8 text, or nil when the
-// text is no valid UTF-8. No C++ object lives across a Lua call that may
-// raise: utf8proc's result is copied onto the stack, then freed.
+// nfkc: codepoints(text) gives the code points of the NFKC form of UTF-8
+// text as a list, or nil when the text is no valid UTF-8. No C++ object
+// lives across a Lua call that may raise: utf8proc's result is copied onto
+// the stack under a protected call, then freed.
 #include <lua.hpp>
 #include <utf8proc.h>
 
@@ -8,7 +9,24 @@
 
 namespace {
 
-int normalize(lua_State *L) {
+// The list of the code points of the UTF-8 bytes at 1 (light userdata)
+// of length 2, which utf8proc made and which are valid therefore.
+int push_codepoints(lua_State *L) {
+  const auto *bytes = static_cast<const utf8proc_uint8_t *>(lua_touserdata(L, 1));
+  const auto length = static_cast<utf8proc_ssize_t>(lua_tointeger(L, 2));
+  lua_createtable(L, static_cast<int>(length), 0);
+  utf8proc_ssize_t at = 0;
+  lua_Integer count = 0;
+  while (at < length) {
+    utf8proc_int32_t point = 0;
+    at += utf8proc_iterate(bytes + at, length - at, &point);
+    lua_pushinteger(L, point);
+    lua_rawseti(L, -2, ++count);
+  }
+  return 1;
+}
+
+int codepoints(lua_State *L) {
   size_t length = 0;
   const char *text = luaL_checklstring(L, 1, &length);
   utf8proc_uint8_t *result = nullptr;
@@ -20,12 +38,8 @@ int normalize(lua_State *L) {
     lua_pushnil(L);
     return 1;
   }
-  // lua_pushlstring may raise on memory; the buffer must be freed either way.
-  lua_pushcfunction(L, [](lua_State *S) -> int {
-    lua_pushlstring(S, static_cast<const char *>(lua_touserdata(S, 1)),
-                    static_cast<size_t>(lua_tointeger(S, 2)));
-    return 1;
-  });
+  // Making the list may raise on memory; the buffer must be freed either way.
+  lua_pushcfunction(L, push_codepoints);
   lua_pushlightuserdata(L, result);
   lua_pushinteger(L, size);
   int status = lua_pcall(L, 2, 1, 0);
@@ -37,7 +51,7 @@ int normalize(lua_State *L) {
 }
 
 const luaL_Reg functions[] = {
-    {"normalize", normalize},
+    {"codepoints", codepoints},
     {nullptr, nullptr},
 };
 

@@ -1,4 +1,4 @@
-// What the page and the editor call besides main: the places entry point,
+// What the page and the editor call besides main: the places entry points,
 // and CP932 decoding exactly as the checker reads a file, so that the page
 // shows the text the report speaks of.
 #include <cstddef>
@@ -13,6 +13,10 @@ extern "C" int dicheck_places(int argc, char **argv) { return run_host(argc, arg
 // The same with the places of the findings alone, which take a fraction of
 // the time of the whole document.
 extern "C" int dicheck_findings(int argc, char **argv) { return run_host(argc, argv, "places.findings"); }
+
+// The places of the findings without the names they may have meant, for
+// diagnostics as soon as they can be had.
+extern "C" int dicheck_report_places(int argc, char **argv) { return run_host(argc, argv, "places.report"); }
 
 // Writes `input` read as CP932 in UTF-8 to `output` (room for `room`
 // bytes; three per input byte always suffice). The length written, or -1

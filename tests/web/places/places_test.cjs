@@ -43,11 +43,16 @@ async function check(files, args) {
   const report = await runChecker(createDicheck, { master, files: copy(), args });
   const places = await runChecker(createDicheck, { master, files: copy(), args, places: true });
   assert.strictEqual(places.status, 0, utf8.decode(places.stderr) + (places.crash || ''));
-  // The findings alone are the report's part of the whole document; both
+  // The findings alone are the report's part of the whole document; the
   // runs on one instance give what fresh instances give.
   const findings = await runChecker(createDicheck, { master, files: copy(), args, places: 'findings' });
   assert.deepStrictEqual(findings.places, { report: places.places.report, files: [] });
+  // The report's places alone are the findings without what they may have meant.
+  const alone = await runChecker(createDicheck, { master, files: copy(), args, places: 'report' });
+  const withoutMeant = findings.places.report.map(({ suggestions, readsAsText, ...entry }) => entry);
+  assert.deepStrictEqual(alone.places, { report: withoutMeant, files: [] });
   const shared = await openChecker(createDicheck);
+  assert.deepStrictEqual(shared.run({ master, files: copy(), args, places: 'report' }).places, alone.places);
   assert.deepStrictEqual(shared.run({ master, files: copy(), args, places: 'findings' }).places, findings.places);
   assert.deepStrictEqual(shared.run({ master, files: copy(), args, places: true }).places, places.places);
   return { report: utf8.decode(report.stdout), places: places.places };
