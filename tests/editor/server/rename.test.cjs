@@ -51,6 +51,9 @@ test('rename a talk across both files: its head, jumps and choices; nothing else
   const prepared = await client.request('textDocument/prepareRename', at(master, UTF8_FILE, 6, 2));
   assert.deepEqual(prepared, { range: { start: { line: 6, character: 1 }, end: { line: 6, character: 7 } }, placeholder: '喋り頻度決定' });
   const references = await client.request('textDocument/references', { ...at(master, UTF8_FILE, 6, 2), context: { includeDeclaration: true } });
+  // From a choice \q[…] to its talk's head in the other file.
+  const definition = await client.request('textDocument/definition', at(master, UTF8_FILE, 8, 8));
+  assert.deepEqual(definition.map(({ uri, range }) => [path.basename(uri), range.start.line, range.start.character]), [[CP932_FILE, 0, 1]]);
   const edit = await client.request('textDocument/rename', { ...at(master, CP932_FILE, 0, 2), newName: 'しゃべり頻度' });
 
   // Every place references gives, and only those: the head, two jumps and three choices.
