@@ -136,8 +136,10 @@ end
 -- times and their length): the characters a name has in common with each
 -- candidate are then counted only over the candidates that share some and
 -- whose length leaves them a chance.
-function suggestions.candidates()
-  return { names = {}, normalized = {}, holding = {}, known = {} }
+-- `shared`: a table of normalised names that sets of the same run share, so
+-- that a name in several of them is normalised once.
+function suggestions.candidates(shared)
+  return { names = {}, normalized = {}, holding = {}, known = {}, shared = shared or {} }
 end
 
 -- How many times points[i] stands in points from i on, or 0 when it stood
@@ -164,7 +166,11 @@ function suggestions.add(set, name)
   end
   set.known[name] = true
   local index = #set.names + 1
-  local points = suggestions.normalize(name)
+  local points = set.shared[name]
+  if not points then
+    points = suggestions.normalize(name)
+    set.shared[name] = points
+  end
   set.names[index], set.normalized[index] = name, points
   local holding = set.holding
   for i = 1, #points do

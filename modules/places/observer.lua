@@ -33,11 +33,11 @@ local MeantKinds = {
 -- choice the talks, for a variable the assigned variables, the talks and the
 -- word groups. Each set is made when a finding first needs it.
 local function candidatesOf(names)
-  local sets = {}
+  local sets, normalized = {}, {}
   return function(kind)
     local set = sets[kind]
     if not set then
-      set = suggestions.candidates()
+      set = suggestions.candidates(normalized)
       if kind == "variable" then
         for name, entry in pairs(names.var) do
           if entry.write then
