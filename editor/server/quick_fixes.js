@@ -36,8 +36,10 @@ function printEdits([line, start, end], lineText) {
 
 // findings: the report entries of the file; diagnostics: those of the
 // request's context; lineAt(line) -> the document's text of that line;
-// uri: the document's. -> [CodeAction], each with its edit.
-function quickFixes(findings, diagnostics, lineAt, uri, language) {
+// fits(name): whether the file can hold the name (a name with a character
+// CP932 lacks is no fix for a CP932 file); uri: the document's.
+// -> [CodeAction], each with its edit.
+function quickFixes(findings, diagnostics, lineAt, fits, uri, language) {
   const actions = [];
   for (const diagnostic of diagnostics) {
     const finding = findingOf(findings, diagnostic);
@@ -46,7 +48,7 @@ function quickFixes(findings, diagnostics, lineAt, uri, language) {
       title, kind: CodeActionKind.QuickFix, diagnostics: [diagnostic], ...(preferred ? { isPreferred: true } : {}),
       edit: { changes: { [uri]: edits } },
     });
-    const changes = (finding.suggestions || []).map((name, i) =>
+    const changes = (finding.suggestions || []).filter(fits).map((name, i) =>
       action(say(language, 'fixChangeTo', { name }), [{ range: rangeOf(finding.range), newText: name }], i === 0));
     const edits = finding.code === 'undefined-variable' && printEdits(finding.range, lineAt(finding.range[0]));
     const printing = edits ? [action(say(language, 'fixPrintAsText'), edits, false)] : [];

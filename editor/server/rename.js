@@ -55,10 +55,11 @@ function prepareRename(index, file, position, lineText, language) {
   return { range: rangeOf(target.range), placeholder: target.name };
 }
 
-// The edit that renames the name at a position to `newName`.
+// The edit that renames the name at a position to `newName`. files:
 // textOf(file) -> Promise<the file's text as the editor has it>;
-// uriOf(file) -> its URI.
-async function rename(index, file, position, newName, lineText, textOf, uriOf, language) {
+// unwritableIn(file) -> Promise<(text) -> the first character of it the
+// file cannot hold, or null>; uriOf(file) -> its URI.
+async function rename(index, file, position, newName, lineText, { textOf, unwritableIn, uriOf }, language) {
   const target = renameTarget(index, file, position, lineText, language);
   if (target instanceof ResponseError) throw target;
   const { name } = target;
@@ -72,7 +73,12 @@ async function rename(index, file, position, newName, lineText, textOf, uriOf, l
   const changes = {};
   const texts = new Map();
   for (const occurrence of occurrences) {
-    if (!texts.has(occurrence.file)) texts.set(occurrence.file, await textOf(occurrence.file));
+    if (!texts.has(occurrence.file)) {
+      // A CP932 file would save a character CP932 lacks as "?".
+      const character = (await unwritableIn(occurrence.file))(newName);
+      if (character !== null) throw refuse(language, 'renameNotInFile', { name: newName, character, file: occurrence.file });
+      texts.set(occurrence.file, await textOf(occurrence.file));
+    }
     const [line, start, end] = occurrence.range;
     const written = lineOf(texts.get(occurrence.file), line).slice(start, end);
     // A loop's counter stands as the start of its variable's name; the rest

@@ -13,7 +13,7 @@ const { definitions, references } = require('./navigation.js');
 const { hover } = require('./hover.js');
 const { quickFixes } = require('./quick_fixes.js');
 const { prepareRename, rename } = require('./rename.js');
-const { fileText } = require('./file_text.js');
+const { fileText, unwritableIn } = require('./file_text.js');
 const { documentSymbols, workspaceSymbols } = require('./symbols.js');
 const { completions } = require('./completion.js');
 const { languageOf, say } = require('./words.js');
@@ -207,8 +207,9 @@ function startServer(workerFile) {
     const at = await settledCheckAt(textDocument.uri);
     if (!at) return null;
     const lines = (await textOfPath(pathOfUri(textDocument.uri))).split(/\r\n|\r|\n/);
+    const unwritable = await unwritableIn(pathOfUri(textDocument.uri));
     const actions = quickFixes(at.result.findings(at.file), context.diagnostics, (line) => lines[line] || '',
-      textDocument.uri, language);
+      (name) => unwritable(name) === null, textDocument.uri, language);
     if (documents.get(textDocument.uri)) return actions;
     return actions.map(({ edit, ...action }) => ({ ...action, command: { title: action.title, command: APPLY_EDIT, arguments: [edit] } }));
   });
@@ -220,9 +221,13 @@ function startServer(workerFile) {
   connection.onRenameRequest(async ({ textDocument, position, newName }) => {
     const at = await settledCheckAt(textDocument.uri);
     if (!at) return null;
-    const textOf = (file) => textOfPath(joinRelative(at.result.folder, file));
-    return rename(at.result.index, at.file, position, newName, await lineAt(textDocument.uri, position.line), textOf,
-      fileUriOf(at.result), language);
+    const files = {
+      textOf: (file) => textOfPath(joinRelative(at.result.folder, file)),
+      unwritableIn: (file) => unwritableIn(joinRelative(at.result.folder, file)),
+      uriOf: fileUriOf(at.result),
+    };
+    return rename(at.result.index, at.file, position, newName, await lineAt(textDocument.uri, position.line), files,
+      language);
   });
   connection.onExecuteCommand(async ({ command, arguments: [edit] = [] }) => {
     if (command === APPLY_EDIT && edit) await connection.workspace.applyEdit(edit);

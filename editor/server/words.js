@@ -24,6 +24,7 @@ const OWN = {
     renameBadName: '「{name}」は名前にできません。区切り（, 、 ､ ，）、タブ、改行、「（」は入れられません。',
     renameTaken: '「{name}」はもう同じ種類の別のものの名前です。名前を変えると二つが一つになってしまいます。',
     renameNotAsWritten: '「{name}」が書かれたとおりに読まれていない場所があるので（{file} の {line} 行目）、名前を変えられません。',
+    renameNotInFile: '「{name}」の「{character}」は CP932 にない文字なので、CP932 のファイル {file} には書けません。',
   },
   en: {
     hoverVariable: 'Variable "{name}" — places that set it: {assigned}; places that use it: {read}',
@@ -43,6 +44,7 @@ const OWN = {
     renameBadName: '"{name}" cannot be a name: it may hold no delimiter (, 、 ､ ，), tab, line break or "（".',
     renameTaken: '"{name}" already names something else of the same kind; renaming would make the two one.',
     renameNotAsWritten: '"{name}" is not read as it is written in one place ({file}, line {line}), so it cannot be renamed.',
+    renameNotInFile: '"{name}" cannot be written into {file}, a CP932 file: CP932 has no "{character}".',
   },
 };
 

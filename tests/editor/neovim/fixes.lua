@@ -74,7 +74,7 @@ local cases = {
     t.wait_checks(client, root, checks + 1)
     local bytes = t.read(root .. '/ghost/master/' .. CP932)
     local expected = table.concat({ '＊しゃべり頻度', '今日は（名前付け済）です。', '（彼女はそう言った。）', '＊メニュー',
-      '＿選ぶ\tしゃベリ頻度決定', '＞しゃベリ頻度決定', '（名前付け済み）を見た。', '＿戻る\tしゃべり頻度', '＞しゃべり頻度', '' }, '\r\n')
+      '＿選ぶ\tしゃベリ頻度決定', '＞しゃベリ頻度決定', '（名前付け済み）を見た。', '＿戻る\tしゃべり頻度', '＞しゃべり頻度', '＞メニューー', '' }, '\r\n')
     t.eq(bytes, vim.fn.iconv(expected, 'utf-8', 'cp932'), 'the CP932 file as saved')
     local report = t.ghost_report(root)
     t.eq(#vim.tbl_filter(function(line) return line:find('喋り頻度決定', 1, true) end, report), 0, 'no finding names the old talk')

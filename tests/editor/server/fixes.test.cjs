@@ -1,5 +1,6 @@
 // Quick fixes on the fixture ghost "fixes" (a CP932 file with CR LF, not
-// open, and a UTF-8 file with LF, open): every quick fix of every finding,
+// open, and a UTF-8 file with LF, open): every quick fix of every finding
+// (none to a name the CP932 file cannot hold),
 // each applied to a fresh copy. Its diagnostic is gone from the next
 // diagnostics and no other one changes, and every line of the file but the
 // edited one keeps its bytes, its line end included. Also the table of
@@ -80,6 +81,8 @@ test('the actions of every finding: their titles, order and preference', async (
     'しゃベリ頻度決定': ['Change to 喋り頻度決定 *'],
     'ア衣装': ['Change to あ衣装 *', 'Print as text'],
     '赤呼ばれた＋': ['Change to 赤呼ばれた *'],
+    // メニュー♡ is close too, but the CP932 file cannot hold its ♡.
+    'メニューー': ['Change to メニュー *'],
     '∞': ['Print as text'],
   });
   // The choice and the jump of the same name: both asked for.
@@ -101,7 +104,7 @@ test('each quick fix applied: its diagnostic gone, nothing else changed, the byt
     }
   }
   await lister.stop();
-  assert.equal(jobs.length, 9);
+  assert.equal(jobs.length, 10);
 
   for (const job of jobs) {
     const what = `${job.file}: ${job.title} for ${job.message}`;

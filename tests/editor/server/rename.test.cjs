@@ -118,6 +118,7 @@ test('the refusals, each with its message', async (t) => {
     ['a tab', 'textDocument/rename', { ...at(master, UTF8_FILE, 6, 2), newName: '喋り\t頻度' }, /cannot be a name/],
     ['a line break', 'textDocument/rename', { ...at(master, UTF8_FILE, 6, 2), newName: '喋り\n頻度' }, /cannot be a name/],
     ['a "（"', 'textDocument/rename', { ...at(master, UTF8_FILE, 6, 2), newName: '喋り（頻度' }, /cannot be a name/],
+    ['a character the CP932 file lacks', 'textDocument/rename', { ...at(master, UTF8_FILE, 6, 2), newName: '喋り♡' }, /CP932 has no "♡"/],
     ['the name of another talk', 'textDocument/rename', { ...at(master, UTF8_FILE, 6, 2), newName: '赤呼ばれた' }, /already names/],
     ['the name of another variable', 'textDocument/rename', { ...at(master, UTF8_FILE, 2, 2), newName: '名前付け済み' }, /already names/],
   ];
