@@ -2,10 +2,11 @@
 -- Names are compared after a normalisation that forgives what an author
 -- easily mistypes in Japanese: compatibility forms (NFKC), katakana for
 -- hiragana, the long-vowel marks "ー", "－" and "―" (and "-", which NFKC
--- makes of "－"), and the case of ASCII letters. Their
--- similarity is difflib's SequenceMatcher ratio (2 M / T, M the characters of
--- its matching blocks, T the characters of both), here without its automatic
--- junk, which it applies only to sequences of 200 elements or more.
+-- makes of "－"), and the case of ASCII letters. Their similarity is
+-- difflib's SequenceMatcher ratio (2 M / T, M the characters of its matching
+-- blocks, T the characters of both) of the candidate to the reported name,
+-- here without its automatic junk, which it applies only to sequences of 200
+-- elements or more.
 local nfkc = require "nfkc"
 
 local suggestions = {}
@@ -118,11 +119,12 @@ end
 
 -- Whether candidate a counts for the reported name b, given `common`, the
 -- characters they have in common (difflib's quick_ratio): M when it does.
--- Like difflib's get_close_matches, the bounds by the lengths and by the
--- characters in common rule most candidates out before the ratio itself.
+-- Like difflib's get_close_matches, the bounds by the lengths (see
+-- commonCharacters) and by the characters in common rule most candidates
+-- out before the ratio itself.
 local function matchOf(a, b, positions, common)
   local t = #a + #b
-  if not counts(math.min(#a, #b), t) or not counts(common, t) then
+  if not counts(common, t) then
     return nil
   end
   local m = matched(a, b, positions)
@@ -135,9 +137,9 @@ end
 -- look at it, with the candidates that hold each character (with how many
 -- times and their length): the characters a name has in common with each
 -- candidate are then counted only over the candidates that share some and
--- whose length leaves them a chance.
--- `shared`: a table of normalised names that sets of the same run share, so
--- that a name in several of them is normalised once.
+-- whose length leaves them a chance. `shared`: a table of normalised names
+-- that sets of the same run share, so that a name in several of them is
+-- normalised once.
 function suggestions.candidates(shared)
   return { names = {}, normalized = {}, holding = {}, known = {}, shared = shared or {} }
 end

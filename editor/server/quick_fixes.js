@@ -57,4 +57,4 @@ function quickFixes(findings, diagnostics, lineAt, fits, uri, language) {
   return actions;
 }
 
-module.exports = { quickFixes, findingOf };
+module.exports = { quickFixes };

@@ -2,8 +2,8 @@
 // --node-ipc, --socket), with the checks in worker threads.
 'use strict';
 const {
-  CodeActionKind, createConnection, DidChangeWatchedFilesNotification, FileChangeType, MessageType, ShowMessageNotification,
-  TextDocuments, TextDocumentSyncKind,
+  CodeActionKind, createConnection, DidChangeWatchedFilesNotification, FileChangeType, MessageType,
+  ShowMessageNotification, TextDocuments, TextDocumentSyncKind,
 } = require('vscode-languageserver/node');
 const { TextDocument } = require('vscode-languageserver-textdocument');
 const { CheckPool } = require('./check_pool.js');
@@ -122,7 +122,11 @@ function startServer(workerFile) {
     const document = documents.get(uriOf(filePath));
     return document ? document.getText() : fileText(filePath);
   }
-  const lineAt = async (uri, line) => (await textOfPath(pathOfUri(uri))).split(/\r\n|\r|\n/)[line] ?? '';
+  // A document's lines, without their line ends; '' past its end.
+  async function linesOf(uri) {
+    const lines = (await textOfPath(pathOfUri(uri))).split(/\r\n|\r|\n/);
+    return (line) => lines[line] ?? '';
+  }
 
   connection.onInitialize((params) => {
     const capabilities = params.capabilities || {};
@@ -206,17 +210,18 @@ function startServer(workerFile) {
   connection.onCodeAction(async ({ textDocument, context }) => {
     const at = await settledCheckAt(textDocument.uri);
     if (!at) return null;
-    const lines = (await textOfPath(pathOfUri(textDocument.uri))).split(/\r\n|\r|\n/);
     const unwritable = await unwritableIn(pathOfUri(textDocument.uri));
-    const actions = quickFixes(at.result.findings(at.file), context.diagnostics, (line) => lines[line] || '',
+    const actions = quickFixes(at.result.findings(at.file), context.diagnostics, await linesOf(textDocument.uri),
       (name) => unwritable(name) === null, textDocument.uri, language);
     if (documents.get(textDocument.uri)) return actions;
-    return actions.map(({ edit, ...action }) => ({ ...action, command: { title: action.title, command: APPLY_EDIT, arguments: [edit] } }));
+    return actions.map(({ edit, ...action }) =>
+      ({ ...action, command: { title: action.title, command: APPLY_EDIT, arguments: [edit] } }));
   });
   connection.onPrepareRename(async ({ textDocument, position }) => {
     const at = await settledCheckAt(textDocument.uri);
     if (!at) return null;
-    return prepareRename(at.result.index, at.file, position, await lineAt(textDocument.uri, position.line), language);
+    const lineText = (await linesOf(textDocument.uri))(position.line);
+    return prepareRename(at.result.index, at.file, position, lineText, language);
   });
   connection.onRenameRequest(async ({ textDocument, position, newName }) => {
     const at = await settledCheckAt(textDocument.uri);
@@ -226,8 +231,8 @@ function startServer(workerFile) {
       unwritableIn: (file) => unwritableIn(joinRelative(at.result.folder, file)),
       uriOf: fileUriOf(at.result),
     };
-    return rename(at.result.index, at.file, position, newName, await lineAt(textDocument.uri, position.line), files,
-      language);
+    const lineText = (await linesOf(textDocument.uri))(position.line);
+    return rename(at.result.index, at.file, position, newName, lineText, files, language);
   });
   connection.onExecuteCommand(async ({ command, arguments: [edit] = [] }) => {
     if (command === APPLY_EDIT && edit) await connection.workspace.applyEdit(edit);
