@@ -1,14 +1,14 @@
 # Lua 5.4. On Linux, Debian's liblua5.4-dev: headers for every native piece,
 # the static C library for the executables only (native modules resolve the
 # API from whichever interpreter loads them). For Windows, the same release
-# compiled here from Debian's source package (scripts/fetch-lua-source.sh),
+# compiled here from Debian's source package (scripts/fetch-debian-source.sh),
 # as for the web build.
 find_file(ARGPARSE_LUA argparse.lua PATHS /usr/share/lua/5.4 REQUIRED NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 
 if(WIN32 OR EMSCRIPTEN)
   set(LUA_SOURCE_DIR ${PROJECT_SOURCE_DIR}/.cache/lua-source/lua5.4 CACHE PATH "Unpacked Lua source package")
   if(NOT EXISTS ${LUA_SOURCE_DIR}/src/lua.h)
-    message(FATAL_ERROR "No Lua sources in ${LUA_SOURCE_DIR}: run scripts/fetch-lua-source.sh")
+    message(FATAL_ERROR "No Lua sources in ${LUA_SOURCE_DIR}: run scripts/setup.sh")
   endif()
   set(LUA_INCLUDE_DIR ${LUA_SOURCE_DIR}/src)
   file(GLOB lua_sources ${LUA_SOURCE_DIR}/src/*.c)

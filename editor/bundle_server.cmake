@@ -37,6 +37,7 @@ endif()
 file(READ ${PROJECT_DIR}/LICENSE own_licence)
 file(READ ${PROJECT_DIR}/packaging/notices/lua.txt lua_notice)
 file(READ ${PROJECT_DIR}/packaging/notices/argparse.txt argparse_notice)
+file(READ ${PROJECT_DIR}/packaging/notices/utf8proc.txt utf8proc_notice)
 # The packages of vscode-languageserver all have this one licence.
 file(READ ${PROJECT_DIR}/editor/node_modules/vscode-languageserver/License.txt packages_licence)
 set(banner "/* dicheck-lsp.js ${VERSION}: the language server of dicheck, the checker of SATORI dictionaries.
@@ -45,6 +46,7 @@ Run it with Node 20 or later: node dicheck-lsp.js --stdio (or --node-ipc, --sock
 ${own_licence}
 ${lua_notice}
 ${argparse_notice}
+${utf8proc_notice}
 dicheck-lsp.js bundles the npm packages vscode-languageserver, vscode-languageserver-protocol,
 vscode-languageserver-types, vscode-jsonrpc and vscode-languageserver-textdocument under this licence:
 

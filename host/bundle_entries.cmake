@@ -16,4 +16,5 @@ set(DICHECK_BUNDLE_ENTRIES
   argparse           ${ARGPARSE_LUA}
   conv.windows       NATIVE:luaopen_conv_windows
   lpeglabel          NATIVE:luaopen_lpeglabel
+  nfkc               NATIVE:luaopen_nfkc
 )

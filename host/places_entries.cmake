@@ -11,11 +11,13 @@ set(DICHECK_REPORT_PLACES_ENTRIES
 )
 
 # The modules of the places and findings entry points, which the web build
-# bundles beside the product's: the two entry modules and the observer that
-# writes the places document.
+# bundles beside the product's: the two entry modules, the observer that
+# writes the places document, and what a finding may have meant.
 set(DICHECK_PLACES_ENTRIES
   places.init     ${PROJECT_SOURCE_DIR}/modules/places/init.lua
   places.findings ${PROJECT_SOURCE_DIR}/modules/places/findings.lua
   places.observer ${PROJECT_SOURCE_DIR}/modules/places/observer.lua
+  places.meant    ${PROJECT_SOURCE_DIR}/modules/places/meant.lua
+  suggestions     ${PROJECT_SOURCE_DIR}/modules/suggestions.lua
   ${DICHECK_REPORT_PLACES_ENTRIES}
 )

@@ -469,7 +469,7 @@ local function addLine(line, kind, filename, name, position, length)
   end
 end
 
--- `plugins`: the call names that satori_conf.txt registers.
+-- `plugins`: the call names that satori_conf.txt registers. Both passes give the first pass's names.
 local function interpret(data, plugins, global)
   local result = { var = {}, talk = {}, section = {} }
   local vars, talks, sections = result.var, result.talk, result.section
@@ -639,11 +639,16 @@ local function interpret(data, plugins, global)
     end
   end
 
-  -- A choice: in the second pass, reported when no talk has its ID.
+  -- A choice whose ID may name a talk: in the second pass reported when no
+  -- talk has it, in the first an occurrence of that talk for the observer.
   local function checkChoice(id, position)
-    if id ~= "" and not firstSections[id] and not id:find("φ", 1, true) and id:sub(1, 2) ~= "On"
+    if id ~= "" and not id:find("φ", 1, true) and id:sub(1, 2) ~= "On"
       and id:sub(1, 7) ~= "script:" and not id:find("://", 1, true) then
-      report("undefined choice:", id, position)
+      if not global then
+        occurrence(given, id, "talk", false, position)
+      elseif not firstSections[id] then
+        report("undefined choice:", id, position)
+      end
     end
   end
 
@@ -692,7 +697,7 @@ local function interpret(data, plugins, global)
             if (global or occurrence) and record.jump then
               registerJump(record)
             end
-            if global and (record.choice or offers) then
+            if (global or occurrence) and (record.choice or offers) then
               choices.visit(record, checkChoice)
             end
           else
@@ -714,7 +719,7 @@ local function interpret(data, plugins, global)
       end
     end
   end
-  return result
+  return global or result
 end
 
 local function main(args)
@@ -739,7 +744,7 @@ local function main(args)
     end
   end
   local plugins = pluginNames(data)
-  interpret(data, plugins, interpret(data, plugins))
+  return interpret(data, plugins, interpret(data, plugins))
 end
 
 local parser = argparse("dicheck", "Dicheck"):add_help(false)
@@ -748,10 +753,10 @@ parser:option("-r", "replace.txt")
 -- Added last so that the options read "-r", then "-h".
 parser:add_help(true)
 
-main(parser:parse(observer and observer.arguments))
+local names = main(parser:parse(observer and observer.arguments))
 
 if observer then
-  observer.finish()
+  observer.finish(names)
 elseif output:strlen() > 0 then
   ReportOutput.write(output:tostring())
 end

@@ -18,9 +18,9 @@ trap 'rm -rf "$work"' EXIT
 source=$work/dicheck
 git clone -q --no-local --no-checkout "$root" "$source"
 git -C "$source" checkout -q --detach "$(git -C "$root" rev-parse HEAD)"
-# Lua's source package as setup.sh unpacked it, rather than a download per build.
+# The source packages as setup.sh unpacked them, rather than a download per build.
 mkdir -p "$source/.cache"
-cp -a "$root/.cache/lua-source" "$source/.cache/"
+cp -a "$root/.cache/lua-source" "$root/.cache/utf8proc-source" "$source/.cache/"
 
 # The number of jobs follows the cores reprotest leaves to the build: 1 for
 # the first, more for the second. reprotest's own umask for the second build

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking need,
 # Wine with its 32-bit part and the Japanese locale for the Windows program,
-# fetches Lua's source package for the Windows and web builds, and the npm
-# packages pinned by lock files: puppeteer-core, which drives the browsers in
-# the page's tests, the language server's, and code-server, which runs the VS
-# Code extension in its test.
+# fetches Lua's and utf8proc's source packages for the Windows and web
+# builds, and the npm packages pinned by lock files: puppeteer-core, which
+# drives the browsers in the page's tests, the language server's, and
+# code-server, which runs the VS Code extension in its test.
 # As root it installs what is missing; otherwise it names the missing ones.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   cmake ninja-build g++ pkg-config
   liblua5.4-dev lua5.4 lua-argparse
+  libutf8proc-dev                   # NFKC for the names a finding may have meant
   libgtest-dev
   clang libclang-rt-14-dev          # fuzz targets
   g++-mingw-w64-i686 wine wine32:i386 locales dpkg-dev zip unzip  # Windows program
@@ -68,7 +69,8 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
     "sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen && locale-gen >/dev/null"
 fi
 
-"$root/scripts/fetch-lua-source.sh"
+"$root/scripts/fetch-debian-source.sh" liblua5.4-dev lua-source
+"$root/scripts/fetch-debian-source.sh" libutf8proc-dev utf8proc-source
 
 # npm_ci FOLDER: the packages FOLDER/package-lock.json pins, unless they are
 # installed already. Node from another source than Debian brings its own npm;

@@ -9,11 +9,13 @@
 //   -> Promise<{ status, stdout, stderr, crash, places, decisions }>
 // (openChecker, below, makes an instance ahead for several runs.)
 //   places: false for main; true for the whole places document (the report's
-//   places, and every file's sections and names); 'findings' for the
-//   report's places alone, which take a fraction of the time.
+//   places with what their findings may have meant, and every file's
+//   sections and names); 'findings' for the report's places with what their
+//   findings may have meant, which take a fraction of the time.
 //   ghost: instead, the ghost module's check of a ghost (see the module
 //   ghost.web): { suppressions: the bytes of the ghost's suppressions file,
-//   or null }; stdout is then what dicheck-ghost prints.
+//   or null, suggestions: whether the findings hold what they may have
+//   meant }; stdout is then what dicheck-ghost prints.
 //   status: the exit status, -1 when the run threw; stdout and stderr: the
 //   bytes written (Uint8Array); crash: the message of a throw, else null;
 //   places: the parsed places document of a places run that ended with 0;
@@ -76,9 +78,10 @@
 
   // The ghost module's check on the files in place, its suppressions file
   // given to it.
-  function callGhostCheck(module, { suppressions }, args) {
+  function callGhostCheck(module, { suppressions, suggestions }, args) {
     module.FS.mkdirTree(GHOST_FOLDER);
     const words = ['check', '--decisions', DECISIONS_FILE];
+    if (suggestions) words.push('--suggestions', 'yes');
     if (suppressions) {
       module.FS.writeFile(SUPPRESSIONS_FILE, suppressions);
       words.push('--suppressions', SUPPRESSIONS_FILE);

@@ -305,7 +305,10 @@
     // suppresses only on demand. Unused directives come last, as printed.
     const { findings: all, unusedDirectives } = message.decisions;
     const findings = all.filter((entry) => !entry.covered).concat(unusedDirectives).map((entry) =>
-      Object.assign(parseReport(entry.line)[0], { place: { file: entry.file, range: entry.range }, suppressed: Boolean(entry.suppressed) }));
+      Object.assign(parseReport(entry.line)[0], {
+        place: { file: entry.file, range: entry.range, suggestions: entry.suggestions, readsAsText: entry.readsAsText },
+        suppressed: Boolean(entry.suppressed),
+      }));
     lastResult = { bytes: message.report, text, findings, files: check.files };
     $('report-text').textContent = text;
     renderResults();
@@ -369,12 +372,24 @@
     return t('say_' + finding.kind.replace('-', '_'), finding);
   }
 
+  // What the checker says the author may have meant, and how to print an
+  // undefined variable's name that reads as text.
+  function adviceOf({ place, name }) {
+    const advice = [];
+    if (place && place.suggestions && place.suggestions.length > 0) {
+      advice.push(element('span', 'advice', t('didYouMean', { names: place.suggestions.join(t('nameSeparator')) })));
+    }
+    if (place && place.readsAsText) advice.push(element('span', 'advice', t('printAsText', { name })));
+    return advice;
+  }
+
   function renderFinding(finding) {
     const item = element('li', finding.suppressed ? 'suppressed' : null);
     const button = element('button', 'finding');
     button.type = 'button';
     button.append(element('span', 'kind', t(kindKey(finding.kind))), describe(finding));
     if (finding.suppressed) button.append(element('span', 'suppressed-note', t('suppressedNote')));
+    for (const advice of adviceOf(finding)) button.append(advice);
     const reportLine = element('span', 'report-line', finding.text);
     reportLine.setAttribute('aria-label', t('reportLineLabel'));
     button.append(reportLine);

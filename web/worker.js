@@ -17,7 +17,10 @@
 //   { type: 'result', status, report, stderr, crash, decisions }  report
 //     (what dicheck-ghost prints) and stderr as Uint8Array (the exact
 //     bytes), crash a message when the run threw; decisions: the ghost
-//     module's (see checker_run.js), null when the check failed.
+//     module's (see checker_run.js), its findings with suggestions (the
+//     names an undefined talk, choice or variable may have meant) and
+//     readsAsText (whether an undefined variable's name reads as text); null
+//     when the check failed.
 //   { type: 'place', id, encoding: 'cp932' | 'utf8', lines }  see
 //     place_lines.js; lines null when the file or its line is not known.
 'use strict';
@@ -73,7 +76,7 @@ async function check({ ghostName, args, files, suppressions }) {
   self.postMessage({ type: 'progress', stage: 'checking' });
   const checker = await (upcoming || freshChecker());
   upcoming = null;
-  const result = checker.run({ master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args, ghost: { suppressions } });
+  const result = checker.run({ master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args, ghost: { suppressions, suggestions: true } });
   const { status, stdout: report, stderr, crash, decisions } = result;
   self.postMessage({ type: 'result', status, report, stderr, crash, decisions }, [report.buffer, stderr.buffer]);
 }

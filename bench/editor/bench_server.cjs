@@ -19,9 +19,7 @@ const path = require('node:path');
 const { performance } = require('node:perf_hooks');
 const { LspClient } = require('../../tests/editor/server/lsp_client.cjs');
 const { fileText } = require('../../tests/editor/server/support.cjs');
-const { listGhost } = require('../../editor/server/ghost_listing.js');
-const { openChecker } = require('../../web/checker_run.js');
-const createDicheck = require(process.env.DICHECK_WEB_MODULE);
+const { largestGhost } = require('./largest_ghost.cjs');
 
 const rounds = Number(process.argv[2] ?? 5);
 const changes = Number(process.argv[3] ?? 5);
@@ -36,15 +34,6 @@ const TARGET_CHANGE_RATIO = 3;
 const TARGET_START_S = 2;
 const TARGET_MEMORY_MB = 200;
 
-// The ghost's files as dicheck-ghost chooses them (the server's own listing,
-// the ghost module's choice).
-function ghostOf(root, checker) {
-  const master = path.join(root, 'ghost', 'master');
-  const { paths, folderName } = listGhost(root);
-  const { arguments: args, dictionaries } = checker.choose(paths, folderName).choice;
-  const bytes = dictionaries.reduce((sum, file) => sum + fs.statSync(path.join(master, file)).size, 0);
-  return { root, master, args, dictionaries, bytes };
-}
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -114,12 +103,7 @@ let edited;
 let text;
 
 async function main() {
-  const checker = await openChecker(createDicheck);
-  ghost = fs.readdirSync(corpus)
-    .map((name) => path.join(corpus, name))
-    .filter((root) => fs.existsSync(path.join(root, 'ghost', 'master')))
-    .map((root) => ghostOf(root, checker))
-    .sort((a, b) => b.bytes - a.bytes)[0];
+  ghost = await largestGhost(corpus);
   // The document that changes: the largest dictionary.
   edited = ghost.dictionaries
     .map((file) => path.join(ghost.master, file))

@@ -47,7 +47,7 @@ function chooseFiles(target, instance, lastChoice) {
 //        prepareChecker(), made while the worker waited.
 // post(result, final) gets first the findings (the ghost module's
 // decisions), soon, then, where they ran, the names (the whole places
-// document): results { phase: 'findings' | 'names', folder, files, status,
+// document, with what the findings may have meant): results { phase: 'findings' | 'names', folder, files, status,
 // stderr, crash, decisions | places, chosen }, files holding the
 // suppressions file (relative to the folder) when the check read one; or
 // { phase: 'findings', folder, files: [], error } when there is nothing to
@@ -82,6 +82,8 @@ async function runCheck({ target, openFiles, lastChoice }, post, checker) {
       chosen: choice.chosen,
     };
   };
+  // The diagnostics first, without what their findings may have meant,
+  // which comes with the names.
   const findings = await run('findings', { ghost: { suppressions: suppressions || null } });
   post(findings, !findings.decisions);
   if (!findings.decisions) return;

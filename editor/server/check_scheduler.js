@@ -13,6 +13,23 @@ class CheckScheduler {
     this.timers = timers;
     this.pending = new Map();
     this.running = new Map();
+    this.idleWaiters = new Map();
+  }
+
+  // Resolves once no check of the key waits or runs: its latest result has
+  // been delivered, or the key is forgotten.
+  idle(key) {
+    if (!this.pending.has(key) && !this.running.has(key)) return Promise.resolve();
+    return new Promise((resolve) => {
+      if (!this.idleWaiters.has(key)) this.idleWaiters.set(key, []);
+      this.idleWaiters.get(key).push(resolve);
+    });
+  }
+
+  settle(key) {
+    if (this.pending.has(key) || this.running.has(key)) return;
+    for (const resolve of this.idleWaiters.get(key) || []) resolve();
+    this.idleWaiters.delete(key);
   }
 
   request(key, delay) {
@@ -26,6 +43,7 @@ class CheckScheduler {
     this.timers.clearTimeout(this.pending.get(key));
     this.pending.delete(key);
     this.supersede(key);
+    this.settle(key);
   }
 
   supersede(key) {
@@ -45,6 +63,7 @@ class CheckScheduler {
       if (this.running.get(key) !== check) return;
       this.running.delete(key);
       this.deliver(key, result, true);
+      this.settle(key);
     });
   }
 }

@@ -15,6 +15,9 @@ const DOCUMENT_DELAY = 50;
 const DISK_DELAY = 100;
 
 const ghostKey = (root) => 'ghost:' + root;
+
+// The report entries of a file, by the file as the checker was given it.
+const findingsOf = (report) => (file) => report.filter((entry) => entry.file === file);
 const aloneKey = (filePath) => 'alone:' + filePath;
 
 function isInside(folder, filePath) {
@@ -70,10 +73,19 @@ class GhostChecks {
     for (const root of ghostsOfFolder(folder)) this.addGhost(root);
   }
 
-  // The check whose files hold this path: { result, file } or null.
+  // The check whose files hold this path: { result, file } or null; the
+  // result's `findings(file)` gives the report entries of a file, with what
+  // they may have meant once the names have come.
   checkOf(filePath) {
     const result = this.results.get(this.owners.get(filePath));
     return result ? { result, file: relativeInside(result.folder, filePath) } : null;
+  }
+
+  // Resolves once the check whose files hold this path has delivered its
+  // latest result, so that an edit is made on the text as it now stands.
+  settled(filePath) {
+    const key = this.owners.get(filePath) || aloneKey(filePath);
+    return this.scheduler.idle(key);
   }
 
   allResults() {
@@ -156,9 +168,12 @@ class GhostChecks {
     if (final) this.hooks.checked(target, result);
   }
 
+  // The names, and the findings with what they may have meant.
   indexNames(key, result) {
     const entry = this.results.get(key);
-    if (entry) entry.index = new NameIndex(result.places, result.files, entry.index);
+    if (!entry) return;
+    entry.index = new NameIndex(result.places, result.files, entry.index);
+    entry.findings = findingsOf(result.places.report);
   }
 
   // Open documents of a ghost that its check leaves out are checked alone;
@@ -194,9 +209,11 @@ class GhostChecks {
         this.hooks.publish(filePath, list);
         published.add(filePath);
       }
-      // The names of the check before serve until this check's come.
+      // The names of the check before, and what its findings may have
+      // meant, serve until this check's come.
       const index = previous ? previous.index : new NameIndex({ files: [] });
-      this.results.set(key, { folder: result.folder, index, published });
+      const findings = previous ? previous.findings : findingsOf([]);
+      this.results.set(key, { folder: result.folder, index, published, findings });
     } else {
       this.results.delete(key);
     }

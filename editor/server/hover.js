@@ -1,6 +1,7 @@
 // What a name is, shown on hover: a variable with how many places set and
 // use it, a talk with its number of sections, a word group with its number
-// of words, or a name SATORI provides.
+// of words, or a name SATORI provides; and where the checker found the
+// name undefined, the names it may have meant.
 'use strict';
 const { rangeOf } = require('./name_index.js');
 const { say } = require('./words.js');
@@ -29,12 +30,21 @@ function describe(index, name, language) {
   return lines;
 }
 
-function hover(index, file, position, language) {
+const covers = ([line, start, end], position) => line === position.line && start <= position.character
+  && position.character <= end;
+
+// findings: the report entries of the file.
+function hover(index, findings, file, position, language) {
   const at = index.occurrenceAt(file, position);
-  if (!at) return null;
-  const lines = at.kind === 'satori' ? [say(language, 'hoverSatori', { name: at.name })] : describe(index, at.name, language);
+  const meant = findings.find((entry) => entry.suggestions && entry.suggestions.length > 0 && entry.range
+    && covers(entry.range, position));
+  const lines = !at ? [] : at.kind === 'satori' ? [say(language, 'hoverSatori', { name: at.name })]
+    : describe(index, at.name, language);
+  if (meant) {
+    lines.push(say(language, 'didYouMean', { names: meant.suggestions.join(say(language, 'nameSeparator')) }));
+  }
   if (lines.length === 0) return null;
-  return { contents: { kind: 'plaintext', value: lines.join('\n') }, range: rangeOf(at.range) };
+  return { contents: { kind: 'plaintext', value: lines.join('\n') }, range: rangeOf(at ? at.range : meant.range) };
 }
 
 module.exports = { hover };

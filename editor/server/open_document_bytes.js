@@ -2,18 +2,14 @@
 // thread, whose one decoder lives as long as the server: the workers that
 // run checks then need none.
 'use strict';
-const createDicheck = require('../../web/dicheck-web.js');
-const { createCp932Codec } = require('./cp932.js');
+const { cp932Codec } = require('./codec.js');
 const { documentBytes } = require('./document_bytes.js');
 const { readRegularFile } = require('./disk.js');
-
-let codec = null;
 
 // texts: [[path, text]] -> { [path]: bytes }
 async function openDocumentBytes(texts) {
   if (texts.length === 0) return {};
-  codec = codec || createDicheck({ print() {}, printErr() {} }).then(createCp932Codec);
-  const cp932 = await codec;
+  const cp932 = await cp932Codec();
   return Object.fromEntries(texts.map(([filePath, text]) => [filePath, documentBytes(text, readRegularFile(filePath), cp932)]));
 }
 

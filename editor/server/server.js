@@ -2,8 +2,8 @@
 // --node-ipc, --socket), with the checks in worker threads.
 'use strict';
 const {
-  createConnection, DidChangeWatchedFilesNotification, FileChangeType, MessageType, ShowMessageNotification,
-  TextDocuments, TextDocumentSyncKind,
+  CodeActionKind, createConnection, DidChangeWatchedFilesNotification, FileChangeType, MessageType,
+  ShowMessageNotification, TextDocuments, TextDocumentSyncKind,
 } = require('vscode-languageserver/node');
 const { TextDocument } = require('vscode-languageserver-textdocument');
 const { CheckPool } = require('./check_pool.js');
@@ -11,6 +11,9 @@ const { openDocumentBytes } = require('./open_document_bytes.js');
 const { GhostChecks } = require('./ghost_checks.js');
 const { definitions, references } = require('./navigation.js');
 const { hover } = require('./hover.js');
+const { quickFixes } = require('./quick_fixes.js');
+const { prepareRename, rename } = require('./rename.js');
+const { fileText, unwritableIn } = require('./file_text.js');
 const { documentSymbols, workspaceSymbols } = require('./symbols.js');
 const { completions } = require('./completion.js');
 const { languageOf, say } = require('./words.js');
@@ -18,6 +21,9 @@ const { joinRelative, pathOfUri, uriOfPath } = require('./paths.js');
 const { isFolder } = require('./disk.js');
 
 const TRIGGERS = ['（', '＞'];
+// The command of a quick fix in a file that is not open: the server has the
+// client apply its edit (workspace/applyEdit), which opens the file there.
+const APPLY_EDIT = 'dicheck.applyEdit';
 
 function folderPaths(params) {
   const uris = params.workspaceFolders
@@ -99,8 +105,27 @@ function startServer(workerFile) {
     return filePath && checks.checkOf(filePath);
   }
 
+  // The same once the checks of the document's text have come: an edit is
+  // made from the places of the text as it now stands.
+  async function settledCheckAt(uri) {
+    const filePath = pathOfUri(uri);
+    if (filePath) await checks.settled(filePath);
+    return checkAt(uri);
+  }
+
   function fileUriOf(result) {
     return (file) => uriOf(joinRelative(result.folder, file));
+  }
+
+  // A file's text as the editor has it: the open document's, else the file's.
+  async function textOfPath(filePath) {
+    const document = documents.get(uriOf(filePath));
+    return document ? document.getText() : fileText(filePath);
+  }
+  // A document's lines, without their line ends; '' past its end.
+  async function linesOf(uri) {
+    const lines = (await textOfPath(pathOfUri(uri))).split(/\r\n|\r|\n/);
+    return (line) => lines[line] ?? '';
   }
 
   connection.onInitialize((params) => {
@@ -132,6 +157,9 @@ function startServer(workerFile) {
         documentSymbolProvider: true,
         workspaceSymbolProvider: true,
         completionProvider: { triggerCharacters: TRIGGERS },
+        codeActionProvider: { codeActionKinds: [CodeActionKind.QuickFix] },
+        executeCommandProvider: { commands: [APPLY_EDIT] },
+        renameProvider: { prepareProvider: true },
         workspace: { workspaceFolders: { supported: true, changeNotifications: true } },
       },
       serverInfo: { name: 'dicheck' },
@@ -177,7 +205,38 @@ function startServer(workerFile) {
   });
   connection.onHover(({ textDocument, position }) => {
     const at = checkAt(textDocument.uri);
-    return at ? hover(at.result.index, at.file, position, language) : null;
+    return at ? hover(at.result.index, at.result.findings(at.file), at.file, position, language) : null;
+  });
+  connection.onCodeAction(async ({ textDocument, context }) => {
+    const at = await settledCheckAt(textDocument.uri);
+    if (!at) return null;
+    const unwritable = await unwritableIn(pathOfUri(textDocument.uri));
+    const actions = quickFixes(at.result.findings(at.file), context.diagnostics, await linesOf(textDocument.uri),
+      (name) => unwritable(name) === null, textDocument.uri, language);
+    if (documents.get(textDocument.uri)) return actions;
+    return actions.map(({ edit, ...action }) =>
+      ({ ...action, command: { title: action.title, command: APPLY_EDIT, arguments: [edit] } }));
+  });
+  connection.onPrepareRename(async ({ textDocument, position }) => {
+    const at = await settledCheckAt(textDocument.uri);
+    if (!at) return null;
+    const lineText = (await linesOf(textDocument.uri))(position.line);
+    return prepareRename(at.result.index, at.file, position, lineText, language);
+  });
+  connection.onRenameRequest(async ({ textDocument, position, newName }) => {
+    const at = await settledCheckAt(textDocument.uri);
+    if (!at) return null;
+    const files = {
+      textOf: (file) => textOfPath(joinRelative(at.result.folder, file)),
+      unwritableIn: (file) => unwritableIn(joinRelative(at.result.folder, file)),
+      uriOf: fileUriOf(at.result),
+    };
+    const lineText = (await linesOf(textDocument.uri))(position.line);
+    return rename(at.result.index, at.file, position, newName, lineText, files, language);
+  });
+  connection.onExecuteCommand(async ({ command, arguments: [edit] = [] }) => {
+    if (command === APPLY_EDIT && edit) await connection.workspace.applyEdit(edit);
+    return null;
   });
   connection.onDocumentSymbol(({ textDocument }) => {
     const at = checkAt(textDocument.uri);

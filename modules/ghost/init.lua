@@ -41,8 +41,10 @@ local function directiveTexts(paths)
   return texts
 end
 
-function ghost.check(choice, suppressionsText)
-  local entries = runChecker(choice.arguments)
+-- `suggest`: whether the findings that name something undefined also hold
+-- what they may have meant (places.meant).
+function ghost.check(choice, suppressionsText, suggest)
+  local entries = runChecker(choice.arguments, suggest)
   utf8Names(entries)
   return decide(entries, directiveTexts(choice.dictionaries), suppressionsText)
 end

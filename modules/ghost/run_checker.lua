@@ -2,18 +2,24 @@
 -- checker's module, in the current folder, with an observer that keeps the
 -- report's entries with their places (see places.report_places).
 --
--- runChecker(arguments) -> entries
+-- runChecker(arguments, suggest) -> entries
+--   suggest: whether the entries that name something undefined also hold
+--   what they may have meant (places.meant), for the page.
 local ReportPlaces = require "places.report_places"
 local run = require "places.run"
 
-return function(arguments)
+return function(arguments, suggest)
   local places = ReportPlaces.new()
   run {
     arguments = arguments,
     prepared = function(...) places:prepared(...) end,
     finding = function(...) places:finding(...) end,
     parsed = function() end,
-    finish = function() end,
+    finish = function(names)
+      if suggest then
+        require "places.meant" (places.entries, names)
+      end
+    end,
   }
   return places.entries
 end

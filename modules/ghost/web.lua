@@ -5,12 +5,13 @@
 --     PATH: every file below the folder the user gave (ghost.files.choose),
 --     NAME: that folder's name. Writes { "choice": the choice } or
 --     { "problem": its problem } as JSON to standard output.
---   check [--suppressions FILE] --decisions FILE -- ARGUMENT...
+--   check [--suppressions FILE] [--suggestions yes] --decisions FILE -- ARGUMENT...
 --     In ghost/master, with the checker's command line of a choice (or
 --     { "--", path } for one file alone) and the bytes of the ghost's
 --     suppressions file in FILE: writes to standard output what
 --     dicheck-ghost prints, and the decisions (ghost.decisions: findings,
---     unusedDirectives, stale) as JSON to the decisions FILE. A failed check
+--     unusedDirectives, stale) as JSON to the decisions FILE, the findings
+--     with what they may have meant when --suggestions is given. A failed check
 --     writes its traceback, as dicheck-ghost does, and ends with status 2.
 local json = require "places.json"
 
@@ -47,7 +48,7 @@ function modes.check(options, arguments)
   local suppressionsText = options["--suppressions"] and assert(Text.bytes(options["--suppressions"]))
   local checked, decisions = xpcall(ghost.check, function(failure)
     return debug.traceback(failure, 2)
-  end, ghost.files.ofArguments(arguments), suppressionsText)
+  end, ghost.files.ofArguments(arguments), suppressionsText, options["--suggestions"] ~= nil)
   if not checked then
     io.stderr:write(tostring(decisions), "\n")
     os.exit(2)

@@ -1,3 +1,4 @@
--- The findings entry point: the places of the report's lines alone (see
--- places.observer), soon enough to show them as a ghost is being edited.
-require "places.observer" (false)
+-- The findings entry point: the places of the report's lines and the names
+-- their findings may have meant (see places.observer), soon enough to show
+-- them as a ghost is being edited.
+require "places.observer" (false, true)

@@ -2,7 +2,11 @@
 -- observer and writes, instead of the report, one JSON document:
 --   report: one entry per report line, in order: the line as printed, its
 --     code, the file as given, the name it reports (variable and jump lines)
---     and its range (all but files that do not open);
+--     and its range (all but files that do not open); when suggestions are
+--     asked for, for an undefined variable, talk or choice the defined
+--     names it may have meant (suggestions, see the suggestions module),
+--     and for an undefined variable whether its name reads as text
+--     (readsAsText);
 --   files: when names are asked for, every file that parsed, in command-line
 --     order, with its sections (kind, name, the name's range, the first and
 --     last line, the number of body lines) and every occurrence of a name in
@@ -13,6 +17,7 @@
 local json = require "places.json"
 local ReportPlaces = require "places.report_places"
 local run = require "places.run"
+local meant = require "places.meant"
 
 local format = string.format
 
@@ -22,10 +27,10 @@ local function sectionOf(map, kind, record, name)
     kind, json.string(name), line, start, stop, line, map:line(record.stop - 1), #record)
 end
 
--- An observer that gathers the document's pieces: the report's entries and,
--- with `names`, per file that parsed, in order, its sections and its
--- occurrences.
-local function newObserver(names)
+-- An observer that gathers the document's pieces: the report's entries (with
+-- `suggest`, with what they may have meant) and, with `names`, per file that
+-- parsed, in order, its sections and its occurrences.
+local function newObserver(names, suggest)
   local places = ReportPlaces.new()
   local maps, files, namesOf = places.maps, {}, {}
   local observer = {}
@@ -65,7 +70,11 @@ local function newObserver(names)
     function observer.parsed() end
   end
 
-  function observer.finish()
+  -- `firstNames`: the first pass's names, from which the suggestions come.
+  function observer.finish(firstNames)
+    if suggest then
+      meant(places.entries, firstNames)
+    end
     local report = {}
     for i, entry in ipairs(places.entries) do
       report[i] = ReportPlaces.json(entry)
@@ -87,7 +96,8 @@ end
 
 -- Runs the checker's module with an observer; `names`: whether the document
 -- holds the files' sections and names, which the report's places do not need
--- and which take most of the time.
-return function(names)
-  run(newObserver(names))
+-- and which take most of the time; `suggest`: whether the report's entries
+-- hold what their findings may have meant, which takes some time too.
+return function(names, suggest)
+  run(newObserver(names, suggest))
 end

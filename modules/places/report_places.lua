@@ -8,7 +8,8 @@
 --       not open; lines from 0 and columns from 0 in UTF-16 code units of
 --       the file as written }
 -- ReportPlaces.json(entry): an entry as JSON text, with the flags `covered`
---   and `suppressed` that the ghost module adds when they are set.
+--   and `suppressed` that the ghost module adds when they are set, and
+--   `suggestions` and `readsAsText` where they were asked for (places.meant).
 local Codes = require "places.codes"
 local TextMap = require "places.text_map"
 local json = require "places.json"
@@ -54,6 +55,17 @@ function ReportPlaces.json(entry)
   end
   if entry.suppressed then
     text = text .. ',"suppressed":true'
+  end
+  local suggestions = entry.suggestions
+  if suggestions then
+    local names = {}
+    for i, name in ipairs(suggestions) do
+      names[i] = json.string(name)
+    end
+    text = text .. ',"suggestions":' .. json.list(names)
+  end
+  if entry.readsAsText ~= nil then
+    text = text .. ',"readsAsText":' .. tostring(entry.readsAsText)
   end
   return "{" .. text .. "}"
 end

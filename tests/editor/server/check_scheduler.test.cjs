@@ -126,3 +126,28 @@ test('results before the final one pass while the check is the latest', async ()
   await settle();
   assert.deepEqual(delivered, [['ghost', 'findings', 'partial'], ['ghost', 'new findings', 'partial'], ['ghost', 'names']]);
 });
+
+test('idle: at once without checks, else after the latest result of the key is delivered, or the key forgotten', async () => {
+  const { instance, timers, started, delivered } = scheduler();
+  let idle = false;
+  await instance.idle('ghost');
+  instance.request('ghost', 50);
+  instance.idle('ghost').then(() => { idle = true; });
+  timers.advance(50);
+  instance.request('ghost', 50);
+  timers.advance(50);
+  started[0].finish('overtaken');
+  await settle();
+  assert.equal(idle, false);
+  started[1].finish('latest');
+  await settle();
+  assert.equal(idle, true);
+  assert.deepEqual(delivered, [['ghost', 'latest']]);
+
+  let forgotten = false;
+  instance.request('other', 50);
+  instance.idle('other').then(() => { forgotten = true; });
+  instance.forget('other');
+  await settle();
+  assert.equal(forgotten, true);
+});

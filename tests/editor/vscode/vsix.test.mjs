@@ -32,7 +32,7 @@ describe('the .vsix', () => {
     assert.deepEqual(unzip('-Z1', vsix).toString().trim().split('\n').sort(), [
       '[Content_Types].xml', 'extension.vsixmanifest', 'extension/LICENSE.txt', 'extension/ThirdPartyNotices.txt',
       'extension/dicheck-lsp.js', 'extension/extension.js', 'extension/language-configuration.json',
-      'extension/package.json', 'extension/readme.md', 'extension/screenshot.png',
+      'extension/package.json', 'extension/readme.md', 'extension/screenshot-quick-fix.png', 'extension/screenshot.png',
       'extension/syntaxes/satori.tmLanguage.json',
     ]);
     assert.deepEqual(entry('extension/dicheck-lsp.js'), fs.readFileSync(server), 'the server is the one built');

@@ -43,7 +43,7 @@ async function check(files, args) {
   const report = await runChecker(createDicheck, { master, files: copy(), args });
   const places = await runChecker(createDicheck, { master, files: copy(), args, places: true });
   assert.strictEqual(places.status, 0, utf8.decode(places.stderr) + (places.crash || ''));
-  // The findings alone are the report's part of the whole document; both
+  // The findings alone are the report's part of the whole document; the
   // runs on one instance give what fresh instances give.
   const findings = await runChecker(createDicheck, { master, files: copy(), args, places: 'findings' });
   assert.deepStrictEqual(findings.places, { report: places.places.report, files: [] });
