@@ -46,10 +46,18 @@ end
 -- the first pass's names.
 return function(entries, names)
   local setOf = candidatesOf(names)
+  -- A name is reported at every place it fails: its candidates are found
+  -- once for each kind.
+  local found = { variable = {}, talk = {} }
   for _, entry in ipairs(entries) do
     local kind = MeantKinds[entry.code]
     if kind then
-      entry.suggestions = suggestions.best(entry.name, setOf(kind))
+      local best = found[kind][entry.name]
+      if not best then
+        best = suggestions.best(entry.name, setOf(kind))
+        found[kind][entry.name] = best
+      end
+      entry.suggestions = best
       if entry.code == "undefined-variable" then
         entry.readsAsText = suggestions.readsAsText(entry.name)
       end
