@@ -12,6 +12,7 @@ const { performance } = require('node:perf_hooks');
 const { SymbolKind } = require('../../editor/node_modules/vscode-languageserver');
 const { LspClient, uriOf } = require('../../tests/editor/server/lsp_client.cjs');
 const { largestGhost } = require('./largest_ghost.cjs');
+const { median, spread } = require('./figures.cjs');
 
 const rounds = Number(process.argv[2] ?? 5);
 const TARGET_CODE_ACTION_MS = 100;
@@ -19,13 +20,6 @@ const TARGET_RENAME_MS = 1000;
 const FIXED = new Set(['undefined-talk', 'undefined-choice', 'undefined-variable']);
 
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(1)} ms`;
-const spread = (values) => `median ${ms(median(values))}, min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}`;
 
 async function timed(call) {
   const start = performance.now();

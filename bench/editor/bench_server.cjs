@@ -20,6 +20,7 @@ const { performance } = require('node:perf_hooks');
 const { LspClient } = require('../../tests/editor/server/lsp_client.cjs');
 const { fileText } = require('../../tests/editor/server/support.cjs');
 const { largestGhost } = require('./largest_ghost.cjs');
+const { median, spread } = require('./figures.cjs');
 
 const rounds = Number(process.argv[2] ?? 5);
 const changes = Number(process.argv[3] ?? 5);
@@ -35,13 +36,6 @@ const TARGET_START_S = 2;
 const TARGET_MEMORY_MB = 200;
 
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(1)} ms`;
-const spread = (values) => `median ${ms(median(values))}, min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}`;
 
 // dicheck as dicheck-ghost runs it: inside ghost/master, on the same files.
 function programRun() {

@@ -30,17 +30,8 @@ system_path() {
   if [ -n "$wine_run" ]; then printf 'Z:%s' "${1//\//\\}"; else printf '%s' "$1"; fi
 }
 
-failures=0
-# expect <what> <expected> <actual file>: byte for byte.
-expect() {
-  if printf '%s' "$2" | cmp -s - "$3"; then
-    echo "ok   $1"
-  else
-    echo "FAIL $1"
-    diff <(printf '%s' "$2") "$3" || true
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source-path=SCRIPTDIR source=../support/expect.sh
+. "$(dirname "$0")/../support/expect.sh"
 
 # field <jq filter>: one value of the table, as raw text with nothing
 # appended.

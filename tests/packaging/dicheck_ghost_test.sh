@@ -14,17 +14,8 @@ rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd -P)
 
-failures=0
-# expect <case> <expected> <actual file>: byte for byte.
-expect() {
-  if printf '%s' "$2" | cmp -s - "$3"; then
-    echo "ok   $1"
-  else
-    echo "FAIL $1"
-    diff <(printf '%s' "$2") "$3" || true
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source-path=SCRIPTDIR source=../support/expect.sh
+. "$source/tests/support/expect.sh"
 
 expect_status() {
   if [ "$status" -eq "$2" ]; then
