@@ -6,7 +6,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchChromium } from '../../web/browser/support.mjs';
+import { launchChromium, tempDir } from '../../web/browser/support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const codeServer = path.join(here, 'node_modules/.bin/code-server');
@@ -273,4 +273,27 @@ export async function pick(page, label) {
   await page.waitForFunction((wanted) => document.querySelector('.quick-input-list .monaco-list-row.focused')
     ?.getAttribute('aria-label')?.startsWith(wanted), {}, label);
   await page.keyboard.press('Enter');
+}
+
+// A fresh home with the extension from `vsix` installed, a copy of the ghost
+// folder `ghost` in it, code-server and the workbench on that copy: fills
+// `fixture` with home, ghost (the copy), installed, server and what
+// openWorkbench gives.
+export async function openGhostWorkbench(fixture, vsix, ghost) {
+  if (!fs.existsSync(vsix)) throw new Error(`the extension is missing: ${vsix} (target dicheck_vsix)`);
+  fixture.home = tempDir('dicheck-vscode-');
+  fixture.ghost = path.join(fixture.home, path.basename(ghost));
+  fs.cpSync(ghost, fixture.ghost, { recursive: true });
+  fixture.installed = installExtension(fixture.home, vsix);
+  fixture.server = await startCodeServer(fixture.home);
+  Object.assign(fixture, await openWorkbench(fixture.server.url, fixture.ghost));
+}
+
+// Saves what the workbench showed last, for a test that failed, as
+// `screenshot`, then ends all that openGhostWorkbench started.
+export async function closeGhostWorkbench(fixture, screenshot) {
+  await fixture.page?.screenshot({ path: screenshot }).catch(() => {});
+  await fixture.browser?.close();
+  await fixture.server?.stop();
+  if (fixture.home) fs.rmSync(fixture.home, { recursive: true, force: true, maxRetries: 3 });
 }

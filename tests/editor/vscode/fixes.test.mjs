@@ -9,8 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { tempDir } from '../../web/browser/support.mjs';
-import { chord, goTo, installExtension, openFile, openWorkbench, startCodeServer, textAndSquiggles } from './code_server.mjs';
+import { chord, closeGhostWorkbench, goTo, openFile, openGhostWorkbench, textAndSquiggles } from './code_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '../../..');
@@ -50,22 +49,8 @@ describe('quick fixes and rename in code-server', () => {
   const fixture = {};
   const file = (name) => path.join(fixture.ghost, 'ghost/master', name);
 
-  before(async () => {
-    if (!fs.existsSync(vsix)) throw new Error(`the extension is missing: ${vsix} (target dicheck_vsix)`);
-    fixture.home = tempDir('dicheck-vscode-fixes-');
-    fixture.ghost = path.join(fixture.home, 'fixes');
-    fs.cpSync(path.join(source, 'tests/editor/fixtures/fixes'), fixture.ghost, { recursive: true });
-    installExtension(fixture.home, vsix);
-    fixture.server = await startCodeServer(fixture.home);
-    Object.assign(fixture, await openWorkbench(fixture.server.url, fixture.ghost));
-  });
-
-  after(async () => {
-    await fixture.page?.screenshot({ path: screenshot.replace(/\.png$/, '-last.png') }).catch(() => {});
-    await fixture.browser?.close();
-    await fixture.server?.stop();
-    if (fixture.home) fs.rmSync(fixture.home, { recursive: true, force: true, maxRetries: 3 });
-  });
+  before(() => openGhostWorkbench(fixture, vsix, path.join(source, 'tests/editor/fixtures/fixes')));
+  after(() => closeGhostWorkbench(fixture, screenshot.replace(/\.png$/, '-last.png')));
 
   test('Ctrl+. on the squiggle of ＞しゃベリ頻度決定 offers "Change to 喋り頻度決定"; choosing it removes the warning', async () => {
     const { page } = fixture;

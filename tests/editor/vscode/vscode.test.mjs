@@ -9,10 +9,10 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { expectedReport, tempDir } from '../../web/browser/support.mjs';
+import { expectedReport } from '../../web/browser/support.mjs';
 import {
-  chord, goTo, hoverText, installExtension, openFile, openFromExplorer, openWorkbench, pick,
-  pressNotificationButton, problems, startCodeServer, statusText, textAndSquiggles, waitForActiveTab,
+  chord, closeGhostWorkbench, goTo, hoverText, openFile, openFromExplorer, openGhostWorkbench, pick,
+  pressNotificationButton, problems, statusText, textAndSquiggles, waitForActiveTab,
   waitForEditorLines, waitForNotification, waitForStatus,
 } from './code_server.mjs';
 
@@ -53,23 +53,8 @@ describe('the extension in code-server', () => {
   const master = () => path.join(fixture.ghost, 'ghost/master');
   const file = (name) => path.join(master(), name);
 
-  before(async () => {
-    if (!fs.existsSync(vsix)) throw new Error(`the extension is missing: ${vsix} (target dicheck_vsix)`);
-    fixture.home = tempDir('dicheck-vscode-');
-    fixture.ghost = path.join(fixture.home, 'sample');
-    fs.cpSync(path.join(source, 'examples/sample'), fixture.ghost, { recursive: true });
-    fixture.installed = installExtension(fixture.home, vsix);
-    fixture.server = await startCodeServer(fixture.home);
-    Object.assign(fixture, await openWorkbench(fixture.server.url, fixture.ghost));
-  });
-
-  after(async () => {
-    // What the workbench showed last, for a test that failed.
-    await fixture.page?.screenshot({ path: screenshot.replace(/\.png$/, '-last.png') }).catch(() => {});
-    await fixture.browser?.close();
-    await fixture.server?.stop();
-    if (fixture.home) fs.rmSync(fixture.home, { recursive: true, force: true, maxRetries: 3 });
-  });
+  before(() => openGhostWorkbench(fixture, vsix, path.join(source, 'examples/sample')));
+  after(() => closeGhostWorkbench(fixture, screenshot.replace(/\.png$/, '-last.png')));
 
   test('the .vsix installs as the extension dicheck.dicheck of this version', () => {
     assert.deepEqual(fixture.installed, [`dicheck.dicheck-${version}`]);
