@@ -32,7 +32,12 @@ function diagnosticsOf(decisions, language) {
       source: 'dicheck',
       code: entry.code,
       message: messageOf(entry.line, language),
-      data: entry.suppressed ? { reportLine: entry.line, suppressed: true } : { reportLine: entry.line },
+      data: {
+        reportLine: entry.line,
+        ...(entry.suppressed ? { suppressed: true } : {}),
+        // The quick fix that removes a directive keeps one that covers something.
+        ...(entry.unknownCodes ? { unknownCodes: entry.unknownCodes } : {}),
+      },
     };
     const list = byFile.get(entry.file);
     if (list) list.push(diagnostic);

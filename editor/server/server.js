@@ -122,9 +122,17 @@ function startServer(workerFile) {
     const document = documents.get(uriOf(filePath));
     return document ? document.getText() : fileText(filePath);
   }
+
+  // The document's lines without their ends, and the file's line end (a
+  // file without one gets SATORI's CR LF).
+  async function documentLines(uri) {
+    const text = await textOfPath(pathOfUri(uri));
+    return { lines: text.split(/\r\n|\r|\n/), lineEnd: (text.match(/\r\n|\r|\n/) || ['\r\n'])[0] };
+  }
+
   // A document's lines, without their line ends; '' past its end.
   async function linesOf(uri) {
-    const lines = (await textOfPath(pathOfUri(uri))).split(/\r\n|\r|\n/);
+    const { lines } = await documentLines(uri);
     return (line) => lines[line] ?? '';
   }
 
@@ -211,7 +219,7 @@ function startServer(workerFile) {
     const at = await settledCheckAt(textDocument.uri);
     if (!at) return null;
     const unwritable = await unwritableIn(pathOfUri(textDocument.uri));
-    const actions = quickFixes(at.result.findings(at.file), context.diagnostics, await linesOf(textDocument.uri),
+    const actions = quickFixes(at.result.findings(at.file), context.diagnostics, await documentLines(textDocument.uri),
       (name) => unwritable(name) === null, textDocument.uri, language);
     if (documents.get(textDocument.uri)) return actions;
     return actions.map(({ edit, ...action }) =>

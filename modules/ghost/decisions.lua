@@ -11,9 +11,10 @@
 --   findings: the entries, each with `covered = true` when a directive
 --     covers it and `suppressed = true` when the suppressions file does;
 --   unusedDirectives: the directives that cover nothing or name an unknown
---     code, as entries like the findings' ({ line, code, file, range }):
---     line "unused directive:<TAB>FILE<TAB>line<TAB>N", FILE as the report
---     cuts it, code "unused-directive";
+--     code, as entries like the findings' ({ line, code, file, range,
+--     unknownCodes }): line "unused directive:<TAB>FILE<TAB>line<TAB>N",
+--     FILE as the report cuts it, code "unused-directive", unknownCodes as
+--     ghost.directives gives them;
 --   printed: the lines to show, in order: the findings neither covered nor
 --     suppressed, then the unused directives;
 --   stale: the number of entries of the suppressions file that match nothing;
@@ -55,7 +56,8 @@ return function(entries, texts, suppressionsText)
   end
   for i, directive in ipairs(unused) do
     local line = table.concat({ "unused directive:", reportName(directive.file), "line", directive.line }, "\t")
-    unusedDirectives[i] = { line = line, code = "unused-directive", file = directive.file, range = directive.range }
+    unusedDirectives[i] = { line = line, code = "unused-directive", file = directive.file, range = directive.range,
+      unknownCodes = directive.unknownCodes }
     printed[#printed + 1] = line
   end
   return {

@@ -10,7 +10,8 @@
 --     codes = set of the codes it names, or nil when it names none (every
 --       code), for all but "global";
 --     names = list of the variables it names, for "global";
---     unknown = true when it names a code that does not exist }
+--     unknown = list of the codes it names that do not exist, as written,
+--       or nil }
 -- text: the file's text as the text stage gives it (UTF-8, LF line ends).
 -- Codes and names are separated by "," or "、", with optional spaces; text
 -- after " -- " is a reason, and is left out.
@@ -79,7 +80,8 @@ local function directiveOf(number, rest)
       directive.codes = directive.codes or {}
       directive.codes[code] = true
     else
-      directive.unknown = true
+      directive.unknown = directive.unknown or {}
+      directive.unknown[#directive.unknown + 1] = code
     end
   end
   -- Only unknown codes: it covers none, not every one.

@@ -8,8 +8,10 @@
 --     not open) is covered by no directive but "global".
 --   files: list of { file = the file as given, directives = its list }, in
 --     the checker's order.
---   unused: list of { file, line, range } of every directive that covers nothing
---     or names an unknown code, in the order of `files` and of the lines.
+--   unused: list of { file, line, range, unknownCodes } of every directive
+--     that covers nothing or names an unknown code, in the order of `files`
+--     and of the lines; unknownCodes: the unknown codes of one that covers
+--     something, which can go while it stays, or nil.
 --
 -- "disable-next-line" covers its codes on the line after it; "disable" from
 -- the line after it up to the line before an "enable" of the same codes (an
@@ -134,7 +136,8 @@ return function(findings, files)
   for _, file in ipairs(files) do
     for _, directive in ipairs(file.directives) do
       if not directive.used or directive.unknown then
-        unused[#unused + 1] = { file = file.file, line = directive.line, range = directive.range }
+        unused[#unused + 1] = { file = file.file, line = directive.line, range = directive.range,
+          unknownCodes = directive.used and directive.unknown or nil }
       end
     end
   end

@@ -8,7 +8,8 @@
 --       not open; lines from 0 and columns from 0 in UTF-16 code units of
 --       the file as written }
 -- ReportPlaces.json(entry): an entry as JSON text, with the flags `covered`
---   and `suppressed` that the ghost module adds when they are set, and
+--   and `suppressed` that the ghost module adds when they are set, the
+--   `unknownCodes` of an unused directive where it gives them, and
 --   `suggestions` and `readsAsText` where they were asked for (places.meant).
 local Codes = require "places.codes"
 local TextMap = require "places.text_map"
@@ -56,13 +57,15 @@ function ReportPlaces.json(entry)
   if entry.suppressed then
     text = text .. ',"suppressed":true'
   end
-  local suggestions = entry.suggestions
-  if suggestions then
-    local names = {}
-    for i, name in ipairs(suggestions) do
-      names[i] = json.string(name)
+  for _, key in ipairs({ "suggestions", "unknownCodes" }) do
+    local list = entry[key]
+    if list then
+      local items = {}
+      for i, item in ipairs(list) do
+        items[i] = json.string(item)
+      end
+      text = text .. ',"' .. key .. '":' .. json.list(items)
     end
-    text = text .. ',"suggestions":' .. json.list(names)
   end
   if entry.readsAsText ~= nil then
     text = text .. ',"readsAsText":' .. tostring(entry.readsAsText)

@@ -53,7 +53,7 @@ local cases = {
     local before = t.findings(client, buffer)
     t.cursor_on(buffer, 3, 'ア衣装')
     local offered = apply_preferred(client, buffer)
-    t.eq(offered, { 'Change to あ衣装', 'Print as text' }, 'the actions offered')
+    t.eq(offered, { 'Change to あ衣装', 'Print as text', 'Ignore this finding', 'Ignore everywhere' }, 'the actions offered')
     t.eq(vim.api.nvim_buf_get_lines(buffer, 3, 4, false)[1], '（あ衣装）を着る。（あ衣装）だった。', 'the line changed')
     local after = vim.tbl_filter(function(f) return not vim.deep_equal(f, { 'undefined-variable', 3, 'ア衣装' }) end, before)
     t.eq(t.findings(client, buffer), after, 'the findings after the fix')
