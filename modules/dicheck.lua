@@ -642,12 +642,16 @@ local function interpret(data, plugins, global)
   -- A choice whose ID may name a talk: in the second pass reported when no
   -- talk has it, in the first an occurrence of that talk for the observer.
   local function checkChoice(id, position)
+    -- Most IDs name a talk: the second pass asks that first.
+    if global and firstSections[id] then
+      return
+    end
     if id ~= "" and not id:find("φ", 1, true) and id:sub(1, 2) ~= "On"
       and id:sub(1, 7) ~= "script:" and not id:find("://", 1, true) then
-      if not global then
-        occurrence(given, id, "talk", false, position)
-      elseif not firstSections[id] then
+      if global then
         report("undefined choice:", id, position)
+      else
+        occurrence(given, id, "talk", false, position)
       end
     end
   end
