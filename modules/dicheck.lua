@@ -639,20 +639,16 @@ local function interpret(data, plugins, global)
     end
   end
 
-  -- A choice whose ID may name a talk: in the second pass reported when no
-  -- talk has it, in the first an occurrence of that talk for the observer.
+  -- A choice whose ID must name a talk: in the second pass reported when no
+  -- talk has it (most have one, so that is asked first), in the first an
+  -- occurrence of that talk for the observer.
   local function checkChoice(id, position)
-    -- Most IDs name a talk: the second pass asks that first.
-    if global and firstSections[id] then
-      return
-    end
-    if id ~= "" and not id:find("φ", 1, true) and id:sub(1, 2) ~= "On"
-      and id:sub(1, 7) ~= "script:" and not id:find("://", 1, true) then
-      if global then
-        report("undefined choice:", id, position)
-      else
+    if not global then
+      if choices.namesTalk(id) then
         occurrence(given, id, "talk", false, position)
       end
+    elseif not firstSections[id] and choices.namesTalk(id) then
+      report("undefined choice:", id, position)
     end
   end
 
@@ -660,9 +656,9 @@ local function interpret(data, plugins, global)
     local file = data[f]
     given = file.filename
     filename = reportName(given)
-    -- Where "\\q[" stands in the file, and the first of those places after
-    -- the talks visited so far.
-    local commands, nextCommand = file.choiceCommands, 1
+    -- Whether each talk, or what stands before it, holds a "\\q[": then its
+    -- lines may offer such choices.
+    local holdsCommands = choices.cursor(file.choiceCommands)
     for e = 1, #file do
       local entry = file[e]
       local word = entry.word
@@ -675,14 +671,7 @@ local function interpret(data, plugins, global)
       else
         local talk = entry.talk
         tag, line = talk.talktag, 0
-        -- Whether the talk, or what stands before it, holds a "\\q[": then
-        -- its lines may offer such choices.
-        local offers = false
-        if commands then
-          while commands[nextCommand] and commands[nextCommand] < talk.stop do
-            offers, nextCommand = true, nextCommand + 1
-          end
-        end
+        local offers = holdsCommands and holdsCommands(talk.stop)
         if tag == "" then
           tag = "ランダムトーク"
         else

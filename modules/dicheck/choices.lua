@@ -244,8 +244,34 @@ local function commandPositions(text)
   return positions
 end
 
+-- Whether a choice's ID must name a talk: it is not empty, holds no "φ",
+-- is no event that SSP raises itself ("On…"), and no script or address.
+local function namesTalk(id)
+  return id ~= "" and not find(id, "φ", 1, true) and sub(id, 1, 2) ~= "On" and sub(id, 1, 7) ~= "script:"
+    and not find(id, "://", 1, true)
+end
+
+-- Over a file's "\\q[" positions (commandPositions): a function that says,
+-- for the end of each talk in order, whether one stands before it and after
+-- the end of the talk before; nil for a file without any.
+local function cursor(positions)
+  if not positions then
+    return nil
+  end
+  local next = 1
+  return function(stop)
+    local holds = false
+    while positions[next] and positions[next] < stop do
+      holds, next = true, next + 1
+    end
+    return holds
+  end
+end
+
 return {
   commandPositions = commandPositions,
+  cursor = cursor,
+  namesTalk = namesTalk,
   -- Calls `visit(id, position)` for every choice of a talk line whose ID is
   -- written out, in the order they stand; the line's record is marked
   -- `choice` when it begins with "＿". The position is nil when the grammar
