@@ -4,13 +4,17 @@
 //                               so far and a message naming the failure
 // A converter is released by the garbage collector.
 //
+// UTF-8 from CP932, which the checker asks for on every file, goes through
+// the CP932 table instead: the C library's own decoding, tabulated at build
+// time, several times faster than its converter. The web build, whose C
+// library has no CP932, has the table alone.
+//
 // The functions hold no C++ objects with destructors, so Lua errors may
-// unwind them; the iconv handle lives in the userdata.
+// unwind them; the handles live in the userdata.
 #include <lua.hpp>
 
-#ifdef DICHECK_TABLE_ICONV
 #include "table_iconv.h"
-#else
+#ifndef DICHECK_TABLE_ICONV
 #include <iconv.h>
 #endif
 
@@ -19,16 +23,34 @@
 
 namespace {
 
-#ifdef DICHECK_TABLE_ICONV
-using namespace table_iconv;
-#endif
-
 constexpr const char *converter_metatable = "iconv.converter";
-const iconv_t closed_handle = reinterpret_cast<iconv_t>(-1);
 
 struct Converter {
-  iconv_t handle;
+  table_iconv::iconv_t table;  // the CP932 decoder, or nullptr
+#ifndef DICHECK_TABLE_ICONV
+  ::iconv_t library;           // the C library's converter, or closed_library
+#endif
 };
+
+#ifndef DICHECK_TABLE_ICONV
+const ::iconv_t closed_library = reinterpret_cast<::iconv_t>(-1);
+#endif
+
+bool is_open(const Converter *converter) {
+#ifndef DICHECK_TABLE_ICONV
+  if (converter->library != closed_library) return true;
+#endif
+  return converter->table != nullptr;
+}
+
+// One call of iconv(3) on whichever converter the userdata holds.
+std::size_t step(Converter *converter, char **input, std::size_t *input_left, char **output,
+                 std::size_t *output_left) {
+#ifndef DICHECK_TABLE_ICONV
+  if (converter->table == nullptr) return ::iconv(converter->library, input, input_left, output, output_left);
+#endif
+  return table_iconv::iconv(converter->table, input, input_left, output, output_left);
+}
 
 Converter *check_converter(lua_State *L) {
   return static_cast<Converter *>(luaL_checkudata(L, 1, converter_metatable));
@@ -39,10 +61,22 @@ int new_converter(lua_State *L) {
   const char *from = luaL_checkstring(L, 2);
   // The userdata comes first, so that no handle is lost if it cannot be made.
   auto *converter = static_cast<Converter *>(lua_newuserdatauv(L, sizeof(Converter), 0));
-  converter->handle = closed_handle;
+  converter->table = nullptr;
+#ifndef DICHECK_TABLE_ICONV
+  converter->library = closed_library;
+#endif
   luaL_setmetatable(L, converter_metatable);
-  converter->handle = iconv_open(to, from);
-  if (converter->handle == closed_handle) {
+  // The table takes exactly its own pair and leaves errno alone otherwise.
+  const table_iconv::iconv_t table = table_iconv::iconv_open(to, from);
+  if (table != reinterpret_cast<table_iconv::iconv_t>(-1)) {
+    converter->table = table;
+  }
+#ifndef DICHECK_TABLE_ICONV
+  else {
+    converter->library = ::iconv_open(to, from);
+  }
+#endif
+  if (!is_open(converter)) {
     lua_pushnil(L);
     lua_pushfstring(L, "cannot convert from %s to %s", from, to);
     return 2;
@@ -57,12 +91,12 @@ const char *failure_message(int error) {
 // Runs iconv until the input (or, with input nullptr, the final shift
 // sequence) is written, growing the buffer as needed. 0, or the errno that
 // stopped it.
-int convert_into(luaL_Buffer &buffer, iconv_t handle, char **input, std::size_t *input_left) {
+int convert_into(luaL_Buffer &buffer, Converter *converter, char **input, std::size_t *input_left) {
   for (;;) {
     const std::size_t room = (input_left == nullptr ? 0 : *input_left) + 16;
     char *output = luaL_prepbuffsize(&buffer, room);
     std::size_t output_left = room;
-    const std::size_t status = iconv(handle, input, input_left, &output, &output_left);
+    const std::size_t status = step(converter, input, input_left, &output, &output_left);
     luaL_addsize(&buffer, room - output_left);
     if (status != static_cast<std::size_t>(-1)) {
       return 0;
@@ -77,15 +111,15 @@ int convert(lua_State *L) {
   Converter *converter = check_converter(L);
   std::size_t size = 0;
   const char *text = luaL_checklstring(L, 2, &size);
-  luaL_argcheck(L, converter->handle != closed_handle, 1, "converter is closed");
-  iconv(converter->handle, nullptr, nullptr, nullptr, nullptr);
+  luaL_argcheck(L, is_open(converter), 1, "converter is closed");
+  step(converter, nullptr, nullptr, nullptr, nullptr);
   char *input = const_cast<char *>(text);
   std::size_t input_left = size;
   luaL_Buffer buffer;
   luaL_buffinit(L, &buffer);
-  int error = convert_into(buffer, converter->handle, &input, &input_left);
+  int error = convert_into(buffer, converter, &input, &input_left);
   if (error == 0) {
-    error = convert_into(buffer, converter->handle, nullptr, nullptr);
+    error = convert_into(buffer, converter, nullptr, nullptr);
   }
   luaL_pushresult(&buffer);
   if (error == 0) {
@@ -99,10 +133,13 @@ int convert(lua_State *L) {
 
 int collect(lua_State *L) {
   Converter *converter = check_converter(L);
-  if (converter->handle != closed_handle) {
-    iconv_close(converter->handle);
-    converter->handle = closed_handle;
+#ifndef DICHECK_TABLE_ICONV
+  if (converter->library != closed_library) {
+    ::iconv_close(converter->library);
+    converter->library = closed_library;
   }
+#endif
+  converter->table = nullptr;
   return 0;
 }
 

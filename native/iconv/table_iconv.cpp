@@ -43,32 +43,43 @@ iconv_t iconv_open(const char *to, const char *from) {
 
 std::size_t iconv(iconv_t, char **input, std::size_t *input_left, char **output, std::size_t *output_left) {
   if (input == nullptr || *input == nullptr) return 0;
-  while (*input_left > 0) {
-    const auto *in = reinterpret_cast<const unsigned char *>(*input);
+  // Local cursors, written back once: most of a dictionary is single bytes.
+  const auto *in = reinterpret_cast<const unsigned char *>(*input);
+  const auto *const in_end = in + *input_left;
+  char *out = *output;
+  char *const out_end = out + *output_left;
+  int error = 0;
+  while (in < in_end) {
     std::uint32_t code_point = cp932_table::single_byte[in[0]];
     std::size_t used = 1;
     if (code_point == cp932_table::lead) {
-      if (*input_left < 2) {
-        errno = EINVAL;
-        return static_cast<std::size_t>(-1);
+      if (in_end - in < 2) {
+        error = EINVAL;
+        break;
       }
       code_point = cp932_table::double_byte[cp932_table::lead_row[in[0]] - 1][in[1]];
       used = 2;
     }
     if (code_point == cp932_table::invalid) {
-      errno = EILSEQ;
-      return static_cast<std::size_t>(-1);
+      error = EILSEQ;
+      break;
     }
     const int length = utf8_length(code_point);
-    if (*output_left < static_cast<std::size_t>(length)) {
-      errno = E2BIG;
-      return static_cast<std::size_t>(-1);
+    if (out_end - out < length) {
+      error = E2BIG;
+      break;
     }
-    put_utf8(code_point, *output);
-    *output += length;
-    *output_left -= length;
-    *input += used;
-    *input_left -= used;
+    put_utf8(code_point, out);
+    out += length;
+    in += used;
+  }
+  *input_left -= in - reinterpret_cast<const unsigned char *>(*input);
+  *input = reinterpret_cast<char *>(const_cast<unsigned char *>(in));
+  *output_left -= out - *output;
+  *output = out;
+  if (error != 0) {
+    errno = error;
+    return static_cast<std::size_t>(-1);
   }
   return 0;
 }

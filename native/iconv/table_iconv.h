@@ -1,7 +1,8 @@
-// CP932 to UTF-8 behind the calls of iconv(3), for C libraries that cannot
-// convert CP932 (emscripten's). The table is made at build time from the
-// C library's CP932 converter of the Linux build, so both convert alike:
-// the same text, the same failures at the same bytes.
+// CP932 to UTF-8 behind the calls of iconv(3): the iconv module's decoder
+// for that pair, and its only one where the C library cannot convert CP932
+// (emscripten's). The table is made at build time from the C library's
+// CP932 converter of the Linux build, so both convert alike: the same text,
+// the same failures at the same bytes.
 #pragma once
 
 #include <cstddef>

@@ -30,4 +30,21 @@ for _, case in ipairs(conversions) do
   check.equal(name .. ": error", err, expected_error)
 end
 
+-- UTF-8 from CP932 goes through a table made from the C library's
+-- converter, which stays reachable under the name's alias: both must make
+-- the same of every byte and every pair, failures and their places included.
+local library = assert(iconv.new("UTF-8", "WINDOWS-31J"))
+local differing = {}
+for first = 0, 255 do
+  for second = -1, 255 do
+    local text = second < 0 and string.char(first) or string.char(first, second)
+    local converted, err = decoder:iconv(text)
+    local expected, expected_error = library:iconv(text)
+    if converted ~= expected or err ~= expected_error then
+      differing[#differing + 1] = ("%02X%s"):format(first, second < 0 and "" or ("%02X"):format(second))
+    end
+  end
+end
+check.equal("the table decodes as the C library", table.concat(differing, " ", 1, math.min(#differing, 20)), "")
+
 check.finish("iconv module")
