@@ -657,8 +657,8 @@ local function interpret(data, plugins, global)
     given = file.filename
     filename = reportName(given)
     -- Whether each talk, or what stands before it, holds a "\\q[": then its
-    -- lines may offer such choices.
-    local holdsCommands = choices.cursor(file.choiceCommands)
+    -- lines may offer such choices, looked at where choices are.
+    local holdsCommands = (global or occurrence) and choices.cursor(file.choiceCommands)
     for e = 1, #file do
       local entry = file[e]
       local word = entry.word

@@ -201,15 +201,23 @@ local function escaped(flat, index)
   return (index - 1 - before) % 2 == 1
 end
 
-local function commandChoices(record, visit)
-  local flat, places = flatten(record, 0)
+-- The common "\q[label,ID]": two fields without quotes or references, the
+-- second ended by "]" or ","; where the ID begins and where it ends captured.
+local PlainFields = '^[^,%]"\255]*,()[^,%]"\255]*()[],]'
+
+local function commandChoices(flat, places, visit)
   local found = findCommand(flat, 1)
   while found do
     if not escaped(flat, found) then
-      local first, last = secondField(flat, found + 3, "]")
-      local id, start
-      if first then
-        id, start = idOf(flat, first, last)
+      local _, _, start, after = find(flat, PlainFields, found + 3)
+      local id
+      if start then
+        id = sub(flat, start, after - 1)
+      else
+        local first, last = secondField(flat, found + 3, "]")
+        if first then
+          id, start = idOf(flat, first, last)
+        end
       end
       if id then
         visit(id, placeOf(places, start))
@@ -219,6 +227,8 @@ local function commandChoices(record, visit)
   end
 end
 
+-- Whether a line of several elements holds a "\q[" in one of its runs of
+-- text, before its text is flattened.
 local function holdsCommand(record)
   for i = 1, #record do
     local name = record[i].name
@@ -280,8 +290,12 @@ return {
     if record.choice then
       markedChoice(record, visit)
     end
-    if holdsCommand(record) then
-      commandChoices(record, visit)
+    local head = record[1]
+    if #record == 1 and head.name then
+      commandChoices(head.name, head.at and { 1, head.at }, visit)
+    elseif holdsCommand(record) then
+      local flat, places = flatten(record, 0)
+      commandChoices(flat, places, visit)
     end
   end,
 }
