@@ -28,7 +28,13 @@ print = function(...) io.write(table.concat({ ... }, "\t"), "\n") end
 require("internals")(module_path, words, function(internals)
   main_called = clock()
   local grammar = internals.Grammar
-  internals.replace("readText", timed("read", internals.readText), { "parse", "getReplaceList" })
+  -- Reading is the text module's, or in older trees a function of the
+  -- module's own.
+  if internals.Text then
+    internals.Text.read = timed("read", internals.Text.read)
+  else
+    internals.replace("readText", timed("read", internals.readText), { "parse", "getReplaceList" })
+  end
   internals.replace("Grammar", { match = timed("match", function(_, text) return grammar:match(text) end) }, { "parse" })
   internals.replace("parse", timed("parse", internals.parse), { "main" })
   local interpret = timed("analysis", internals.interpret)
