@@ -65,11 +65,12 @@ local function at(p)
   return p
 end
 
--- `stop`, the position after a section: a talk always holds it, since the
--- analysis looks for "\\q[" choices only in the talks that hold one; a word
--- group with an observer, which places a section's last line.
-local Stop = Cg(Cp(), "stop")
-local WordListStop = observer and Stop or P(true)
+-- With an observer, a section also holds `stop`, the position after it.
+local SectionStop = observer and Cg(Cp(), "stop") or P(true)
+-- A talk always holds `start`, the position of its head: the analysis looks
+-- for "\\q[" choices only in the talks that hold one. (A position taken
+-- before the talk's lines costs far less than one after them.)
+local TalkStart = Cg(Cp(), "start")
 
 -- One value rule: a row of element records, each a parenthesised group (read
 -- with the inner rule) or a run of text that ends at the stop set.
@@ -101,11 +102,11 @@ local Declare = P "＄" * Cg(Ct(LValue), "l") * (Tab + Equal) * Cg(Ct(RValue), "
 local JumpMark = "＞"
 local TalkLine = -Head
   * (Cg(#P(JumpMark) * lpeg.Cc(true), "jump") + Cg(#P "＿" * lpeg.Cc(true), "choice")) ^ -1 * RValue
-local Talk = Ct(TalkHead * at(Cg(Name ^ 0, "talktag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
-  * (Ct(at((Declare + TalkLine) * NL)) + Empty) ^ 0 * Stop)
+local Talk = Ct(TalkStart * TalkHead * at(Cg(Name ^ 0, "talktag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
+  * (Ct(at((Declare + TalkLine) * NL)) + Empty) ^ 0 * SectionStop)
 local Word = -Head * RValue
 local WordList = Ct(WordListHead * at(Cg(Name, "wordtag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
-  * (Ct(at(Word)) * NL + Empty) ^ 0 * WordListStop)
+  * (Ct(at(Word)) * NL + Empty) ^ 0 * SectionStop)
 local Grammar = (-Head * Char ^ 1 * NL + Empty) ^ 0
   * Ct((Ct(Cg(Talk, "talk") + Cg(WordList, "word"))) ^ 0) * END
 
@@ -656,9 +657,9 @@ local function interpret(data, plugins, global)
     local file = data[f]
     given = file.filename
     filename = reportName(given)
-    -- Whether each talk, or what stands before it, holds a "\\q[": then its
-    -- lines may offer such choices, looked at where choices are.
-    local holdsCommands = (global or occurrence) and choices.cursor(file.choiceCommands)
+    -- Whether each talk holds a "\\q[": then its lines may offer such
+    -- choices, looked at where choices are.
+    local holdsCommands = (global or occurrence) and choices.cursor(file)
     for e = 1, #file do
       local entry = file[e]
       local word = entry.word
@@ -671,7 +672,7 @@ local function interpret(data, plugins, global)
       else
         local talk = entry.talk
         tag, line = talk.talktag, 0
-        local offers = holdsCommands and holdsCommands(talk.stop)
+        local offers = holdsCommands and holdsCommands(e)
         if tag == "" then
           tag = "ランダムトーク"
         else

@@ -261,15 +261,30 @@ local function namesTalk(id)
     and not find(id, "://", 1, true)
 end
 
--- Over a file's "\\q[" positions (commandPositions): a function that says,
--- for the end of each talk in order, whether one stands before it and after
--- the end of the talk before; nil for a file without any.
-local function cursor(positions)
+-- Over a file's parse tree, with its "\\q[" positions (commandPositions) in
+-- `choiceCommands`: a function that says, for the index of each talk entry
+-- in order, whether one stands after the talk's start and before the start
+-- of the next talk; nil for a file without any. One in a word group between
+-- two talks counts for the talk before, whose lines are then looked at in
+-- vain.
+local function cursor(file)
+  local positions = file.choiceCommands
   if not positions then
     return nil
   end
   local next = 1
-  return function(stop)
+  return function(entry)
+    if not positions[next] then
+      return false
+    end
+    local stop = math.huge
+    for e = entry + 1, #file do
+      local talk = file[e].talk
+      if talk then
+        stop = talk.start
+        break
+      end
+    end
     local holds = false
     while positions[next] and positions[next] < stop do
       holds, next = true, next + 1

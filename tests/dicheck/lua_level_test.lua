@@ -31,38 +31,38 @@ local trees = {
   { "talk and word group",
     "＊挨拶\nこんにちは（ユーザ名）さん\n\n＄回数＝（回数）1\n＠ユーザ名\n太郎\n\n",
     '{{talk={{{name="こんにちは"},{var={{name="ユーザ名"}}},{name="さん"}},'
-      .. '{l={{name="回数"}},r={{var={{name="回数"}}},{name="1"}}},stop=78,talktag="挨拶"}},'
+      .. '{l={{name="回数"}},r={{var={{name="回数"}}},{name="1"}}},start=1,talktag="挨拶"}},'
       .. '{word={{{name="太郎"}},wordtag="ユーザ名"}}}' },
   { "condition with operators", "＊\t（a）＞＝３＆＆（b）\n\n",
     '{{talk={condition={{{var={{name="a"}}},{comparison="＞＝"},{name="３"}},{logical="＆＆"},'
-      .. '{{var={{name="b"}}}}},stop=36,talktag=""}}}' },
-  { "last condition kept", "＊a\tb\tc\n\n", '{{talk={condition={{{name="c"}}},stop=11,talktag="a"}}}' },
-  { "empty last condition", "＊a\tb\t\n\n", '{{talk={condition="",stop=10,talktag="a"}}}' },
-  { "no condition", "＊a\n\n", '{{talk={stop=7,talktag="a"}}}' },
+      .. '{{var={{name="b"}}}}},start=1,talktag=""}}}' },
+  { "last condition kept", "＊a\tb\tc\n\n", '{{talk={condition={{{name="c"}}},start=1,talktag="a"}}}' },
+  { "empty last condition", "＊a\tb\t\n\n", '{{talk={condition="",start=1,talktag="a"}}}' },
+  { "no condition", "＊a\n\n", '{{talk={start=1,talktag="a"}}}' },
   { "tab spelled out", "＊a【タブ】（b）!=c||d\n\n",
-    '{{talk={condition={{{var={{name="b"}}},{comparison="!="},{name="c"}},{logical="||"},{{name="d"}}},stop=32,talktag="a"}}}' },
+    '{{talk={condition={{{var={{name="b"}}},{comparison="!="},{name="c"}},{logical="||"},{{name="d"}}},start=1,talktag="a"}}}' },
   { "word group condition", "＠w\tx\n\n", '{{word={condition={{{name="x"}}},wordtag="w"}}}' },
   { "escapes", "＊\nφ（a）\n（aφ）b）\nφφ（x\nφa（b）\n\n",
     '{{talk={{{name="φ（a）"}},{{var={{name="aφ）b"}}}},{{name="φφ（x"}},'
-      .. '{{name="φa"},{var={{name="b"}}}},stop=50,talktag=""}}}' },
+      .. '{{name="φa"},{var={{name="b"}}}},start=1,talktag=""}}}' },
   { "unopened close and empty group", "＊\na）b\n（）\n\n",
-    '{{talk={{{name="a）b"}},{{var={}}},stop=19,talktag=""}}}' },
+    '{{talk={{{name="a）b"}},{{var={}}},start=1,talktag=""}}}' },
   { "half-width parentheses are text", "＊\n(x)φ(\n（a(1)）\n\n",
-    '{{talk={{{name="(x)φ("}},{{var={{name="a(1)"}}}},stop=24,talktag=""}}}' },
+    '{{talk={{{name="(x)φ("}},{{var={{name="a(1)"}}}},start=1,talktag=""}}}' },
   { "marks in head names", "＊a＊b\n＊＊t\t＠c\n＠＠w\n\n",
-    '{{talk={stop=10,talktag="a＊b"}},{talk={condition={{{name="＠c"}}},stop=23,talktag="＊t"}},{word={wordtag="＠w"}}}' },
+    '{{talk={start=1,talktag="a＊b"}},{talk={condition={{{name="＠c"}}},start=10,talktag="＊t"}},{word={wordtag="＠w"}}}' },
   { "declarations", "＊\n＄a=b\n＄a＝\n＄a＝b＝c\n＄a\tb\n＄＝b\n＄（x）y＝1\n＄a\tb\tc\n\n",
     '{{talk={{{name="＄a=b"}},{l={{name="a"}}},{l={{name="a"}},r={{name="b＝c"}}},'
       .. '{l={{name="a"}},r={{name="b"}}},{{name="＄＝b"}},{l={{var={{name="x"}}},{name="y"}},r={{name="1"}}},'
-      .. '{l={{name="a"}},r={{name="b\\tc"}}},stop=74,talktag=""}}}' },
+      .. '{l={{name="a"}},r={{name="b\\tc"}}},start=1,talktag=""}}}' },
   { "word groups know no declarations", "＠w\n＄a＝b\n\n", '{{word={{{name="＄a＝b"}},wordtag="w"}}}' },
-  { "blank line is text", "＊\n  \n　\n\n\n", '{{talk={{{name="  "}},{{name="　"}},stop=14,talktag=""}}}' },
-  { "group over lines", "＊\n（a\nb）c\n\n", '{{talk={{{var={{name="a"},{name="b"}}},{name="c"}},stop=17,talktag=""}}}' },
+  { "blank line is text", "＊\n  \n　\n\n\n", '{{talk={{{name="  "}},{{name="　"}},start=1,talktag=""}}}' },
+  { "group over lines", "＊\n（a\nb）c\n\n", '{{talk={{{var={{name="a"},{name="b"}}},{name="c"}},start=1,talktag=""}}}' },
   { "group takes in a head", "＊a\n（x\n＊b\ny）\n\n",
-    '{{talk={{{var={{name="x"},{name="＊b"},{name="y"}}}},stop=22,talktag="a"}}}' },
+    '{{talk={{{var={{name="x"},{name="＊b"},{name="y"}}}},start=1,talktag="a"}}}' },
   { "nested groups", "＊\n（a（b（c）））\n\n",
-    '{{talk={{{var={{name="a"},{var={{name="b"},{var={{name="c"}}}}}}}},stop=28,talktag=""}}}' },
-  { "head chars inside groups", "＊\n（＄＝\t＠）\n\n", '{{talk={{{var={{name="＄＝\\t＠"}}}},stop=23,talktag=""}}}' },
+    '{{talk={{{var={{name="a"},{var={{name="b"},{var={{name="c"}}}}}}}},start=1,talktag=""}}}' },
+  { "head chars inside groups", "＊\n（＄＝\t＠）\n\n", '{{talk={{{var={{name="＄＝\\t＠"}}}},start=1,talktag=""}}}' },
 }
 for _, case in ipairs(trees) do
   check("tree: " .. case[1], match(case[2]), case[3])
