@@ -338,7 +338,7 @@ local function parse(filename, replace_list)
     return nil, table.concat({ Error[label], filename, "before", "line", line, "col", col }, Sep), position
   end
   tree.filename = filename
-  tree.choiceCommands = choices.commandPositions(text)
+  tree.choiceTalks = choices.talksHolding(tree, text)
   return tree
 end
 
@@ -657,9 +657,9 @@ local function interpret(data, plugins, global)
     local file = data[f]
     given = file.filename
     filename = reportName(given)
-    -- Whether each talk holds a "\\q[": then its lines may offer such
-    -- choices, looked at where choices are.
-    local holdsCommands = (global or occurrence) and choices.cursor(file)
+    -- The talks that hold a "\\q[": their lines may offer such choices,
+    -- looked at where choices are.
+    local holding = (global or occurrence) and file.choiceTalks
     for e = 1, #file do
       local entry = file[e]
       local word = entry.word
@@ -672,7 +672,7 @@ local function interpret(data, plugins, global)
       else
         local talk = entry.talk
         tag, line = talk.talktag, 0
-        local offers = holdsCommands and holdsCommands(e)
+        local offers = holding and holding[e]
         if tag == "" then
           tag = "ランダムトーク"
         else

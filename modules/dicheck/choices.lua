@@ -201,23 +201,14 @@ local function escaped(flat, index)
   return (index - 1 - before) % 2 == 1
 end
 
--- The common "\q[label,ID]": two fields without quotes or references, the
--- second ended by "]" or ","; where the ID begins and where it ends captured.
-local PlainFields = '^[^,%]"\255]*,()[^,%]"\255]*()[],]'
-
 local function commandChoices(flat, places, visit)
   local found = findCommand(flat, 1)
   while found do
     if not escaped(flat, found) then
-      local _, _, start, after = find(flat, PlainFields, found + 3)
-      local id
-      if start then
-        id = sub(flat, start, after - 1)
-      else
-        local first, last = secondField(flat, found + 3, "]")
-        if first then
-          id, start = idOf(flat, first, last)
-        end
+      local first, last = secondField(flat, found + 3, "]")
+      local id, start
+      if first then
+        id, start = idOf(flat, first, last)
       end
       if id then
         visit(id, placeOf(places, start))
@@ -239,21 +230,6 @@ local function holdsCommand(record)
   return false
 end
 
--- The positions of every "\q[" in `text`, in order, or nil when there is
--- none.
-local function commandPositions(text)
-  local found = findCommand(text, 1)
-  if not found then
-    return nil
-  end
-  local positions = {}
-  while found do
-    positions[#positions + 1] = found
-    found = findCommand(text, found + 3)
-  end
-  return positions
-end
-
 -- Whether a choice's ID must name a talk: it is not empty, holds no "φ",
 -- is no event that SSP raises itself ("On…"), and no script or address.
 local function namesTalk(id)
@@ -261,41 +237,41 @@ local function namesTalk(id)
     and not find(id, "://", 1, true)
 end
 
--- Over a file's parse tree, with its "\\q[" positions (commandPositions) in
--- `choiceCommands`: a function that says, for the index of each talk entry
--- in order, whether one stands after the talk's start and before the start
--- of the next talk; nil for a file without any. One in a word group between
--- two talks counts for the talk before, whose lines are then looked at in
--- vain.
-local function cursor(file)
-  local positions = file.choiceCommands
-  if not positions then
+-- The talks of a file's parse tree `tree`, made from `text`, that hold a
+-- "\\q[": a set of their entry indices, or nil when the text holds none. A
+-- talk runs from its start to the next talk's start, so that one in a word
+-- group between two talks counts for the talk before, whose lines are then
+-- looked at in vain.
+local function talksHolding(tree, text)
+  local found = findCommand(text, 1)
+  if not found then
     return nil
   end
-  local next = 1
-  return function(entry)
-    if not positions[next] then
-      return false
-    end
-    local stop = math.huge
-    for e = entry + 1, #file do
-      local talk = file[e].talk
-      if talk then
-        stop = talk.start
-        break
+  local holding, last = {}, nil
+  for e = 1, #tree do
+    local talk = tree[e].talk
+    if talk then
+      local start = talk.start
+      while found and found < start do
+        if last then
+          holding[last] = true
+        end
+        found = findCommand(text, found + 3)
       end
+      if not found then
+        return holding
+      end
+      last = e
     end
-    local holds = false
-    while positions[next] and positions[next] < stop do
-      holds, next = true, next + 1
-    end
-    return holds
   end
+  if last then
+    holding[last] = true
+  end
+  return holding
 end
 
 return {
-  commandPositions = commandPositions,
-  cursor = cursor,
+  talksHolding = talksHolding,
   namesTalk = namesTalk,
   -- Calls `visit(id, position)` for every choice of a talk line whose ID is
   -- written out, in the order they stand; the line's record is marked

@@ -485,6 +485,11 @@ const std::vector<Case> kChoiceCases = {
   // The analysis follows no control flow.
   syntax_case("ChoiceAfterJump", "＊t\n＞t\n＿無い\n", undefined_choice("無い", "a.txt", "t", 2)),
   syntax_case("NoChoiceInAssignmentOrWord", "＊t\n＄v＝\\q[a,b]\n（v）\n＠w\n＿c\n\\q[d,e]\n", ""),
+  // Talks with and without choices among text before the first head and
+  // word groups that hold "\q[" too.
+  syntax_case("ChoicesInSomeTalks",
+              "\\q[p,前]\n＊t1\n\\q[a,先1]\n＠w\n\\q[b,単語]\n＊t2\nなし\n＊t3\n\\q[c,先3]\n＊t4\nなし\n",
+              undefined_choice("先1", "a.txt", "t1", 1) + undefined_choice("先3", "a.txt", "t3", 1)),
 };
 ON_EVERY_PROGRAM(Choices, kChoiceCases);
 
