@@ -3,6 +3,9 @@
 // traceback. The build names the main module of each program.
 #include <csignal>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <lua.hpp>
 
@@ -64,7 +67,20 @@ static void build_arg_table(lua_State *L, char **argv, int argc) {
   lua_setglobal(L, "arg");
 }
 
+// A run builds trees of many small objects that live to its end and frees
+// texts of many kilobytes as it goes. With glibc's fast bins every such free
+// first merges all the small blocks freed before it, which took about a
+// tenth of a run; a heap grown in large steps needs fewer system calls.
+// Memory is only used as it is touched, so the peak stays as it was.
+static void tune_heap() {
+#ifdef __GLIBC__
+  mallopt(M_MXFAST, 0);
+  mallopt(M_TOP_PAD, 64 << 20);
+#endif
+}
+
 int run_host(int argc, char **argv, const char *main_module) {
+  tune_heap();
   lua_State *L = luaL_newstate();
   if (L == nullptr) {
     std::fprintf(stderr, "cannot create state: not enough memory\n");
