@@ -189,10 +189,12 @@ describe('the extension in code-server', () => {
       }
       const offset = starts[edit.line - 1];
       const expected = Buffer.concat([before.subarray(0, offset), edit.encode(edit.text + edit.eol), before.subarray(offset)]);
+      // The editor may truncate the file before it writes it: a read in
+      // between sees it empty, so the test waits for the whole of it.
       let saved;
       for (let tries = 0; tries < 300; tries++) {
         saved = fs.readFileSync(file(edit.name));
-        if (!saved.equals(before)) break;
+        if (saved.equals(expected)) break;
         await sleep(100);
       }
       assert.deepEqual(saved, expected, `${edit.name} as saved`);
