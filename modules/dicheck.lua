@@ -68,7 +68,7 @@ end
 -- With an observer, a section also holds `stop`, the position after it.
 local SectionStop = observer and Cg(Cp(), "stop") or P(true)
 -- A talk always holds `start`, the position of its head: the analysis looks
--- for "\\q[" choices only in the talks that hold one. (A position taken
+-- for "\q[" choices only in the talks that hold one. (A position taken
 -- before the talk's lines costs far less than one after them.)
 local TalkStart = Cg(Cp(), "start")
 
@@ -657,7 +657,7 @@ local function interpret(data, plugins, global)
     local file = data[f]
     given = file.filename
     filename = reportName(given)
-    -- The talks that hold a "\\q[": their lines may offer such choices,
+    -- The talks that hold a "\q[": their lines may offer such choices,
     -- looked at where choices are.
     local holding = (global or occurrence) and file.choiceTalks
     for e = 1, #file do

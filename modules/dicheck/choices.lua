@@ -218,8 +218,8 @@ local function commandChoices(flat, places, visit)
   end
 end
 
--- Whether a line of several elements holds a "\q[" in one of its runs of
--- text, before its text is flattened.
+-- Whether a line holds a "\q[" in one of its runs of text, before its text
+-- is flattened.
 local function holdsCommand(record)
   for i = 1, #record do
     local name = record[i].name
@@ -238,7 +238,7 @@ local function namesTalk(id)
 end
 
 -- The talks of a file's parse tree `tree`, made from `text`, that hold a
--- "\\q[": a set of their entry indices, or nil when the text holds none. A
+-- "\q[": a set of their entry indices, or nil when the text holds none. A
 -- talk runs from its start to the next talk's start, so that one in a word
 -- group between two talks counts for the talk before, whose lines are then
 -- looked at in vain.
@@ -281,10 +281,7 @@ return {
     if record.choice then
       markedChoice(record, visit)
     end
-    local head = record[1]
-    if #record == 1 and head.name then
-      commandChoices(head.name, head.at and { 1, head.at }, visit)
-    elseif holdsCommand(record) then
+    if holdsCommand(record) then
       local flat, places = flatten(record, 0)
       commandChoices(flat, places, visit)
     end

@@ -66,7 +66,7 @@ int new_converter(lua_State *L) {
   converter->library = closed_library;
 #endif
   luaL_setmetatable(L, converter_metatable);
-  // The table takes exactly its own pair and leaves errno alone otherwise.
+  // The table takes exactly its own pair; any other goes to the C library.
   const table_iconv::iconv_t table = table_iconv::iconv_open(to, from);
   if (table != reinterpret_cast<table_iconv::iconv_t>(-1)) {
     converter->table = table;
