@@ -8,6 +8,7 @@ set(DICHECK_GHOST_MODULE_ENTRIES
   ghost.utf8_names       ${PROJECT_SOURCE_DIR}/modules/ghost/utf8_names.lua
   ghost.decisions        ${PROJECT_SOURCE_DIR}/modules/ghost/decisions.lua
   ghost.run_checker      ${PROJECT_SOURCE_DIR}/modules/ghost/run_checker.lua
+  ghost.stage_times      ${PROJECT_SOURCE_DIR}/modules/ghost/stage_times.lua
 )
 
 # The modules of dicheck-ghost besides the product's: its command line, the

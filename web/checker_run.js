@@ -20,7 +20,10 @@
 //   bytes written (Uint8Array); crash: the message of a throw, else null;
 //   places: the parsed places document of a places run that ended with 0;
 //   decisions: the parsed decisions of a ghost check that ended with 0
-//   ({ findings, unusedDirectives, stale }).
+//   ({ findings, unusedDirectives, stale, times: the milliseconds of the
+//   module's stages }); times: the milliseconds the run took to write the
+//   files into the instance (write), to run (run) and to read the document
+//   or the decisions back (read).
 (function (root) {
   'use strict';
 
@@ -109,6 +112,9 @@
     sinks.stderr = new ByteSink();
     let status;
     let crash = null;
+    const started = performance.now();
+    let ran = started;
+    let written = started;
     try {
       module.FS.mkdirTree(master);
       for (const file of files) {
@@ -118,11 +124,14 @@
         module.FS.writeFile(path, file.bytes, { canOwn: true });
       }
       module.FS.chdir(master);
+      written = performance.now();
       try {
         status = callRun(module, options);
       } catch (error) {
         status = statusOf(error);
         if (status === null) throw error;
+      } finally {
+        ran = performance.now();
       }
     } catch (error) {
       status = -1;
@@ -140,7 +149,8 @@
         status = -1;
       }
     }
-    return { status, stdout: out, stderr: sinks.stderr.take(), crash, places: document, decisions };
+    const times = { write: written - started, run: ran - written, read: performance.now() - ran };
+    return { status, stdout: out, stderr: sinks.stderr.take(), crash, places: document, decisions, times };
   }
 
   // The ghost module's choice of files for a listing (see ghost.files.choose
@@ -173,7 +183,7 @@
     try {
       module = await newInstance(createDicheck, moduleOptions, sinks);
     } catch (error) {
-      return { status: -1, stdout: new Uint8Array(0), stderr: sinks.stderr.take(), crash: String(error && error.message || error), places: null, decisions: null };
+      return { status: -1, stdout: new Uint8Array(0), stderr: sinks.stderr.take(), crash: String(error && error.message || error), places: null, decisions: null, times: null };
     }
     return runOn(module, sinks, options);
   }

@@ -14,13 +14,18 @@
 //   { type: 'choice', choice, problem, crash }  as the module chose, or the
 //     message of a failure.
 //   { type: 'progress', stage: 'checking' }
-//   { type: 'result', status, report, stderr, crash, decisions }  report
-//     (what dicheck-ghost prints) and stderr as Uint8Array (the exact
+//   { type: 'result', status, report, stderr, crash, decisions, times }
+//     report (what dicheck-ghost prints) and stderr as Uint8Array (the exact
 //     bytes), crash a message when the run threw; decisions: the ghost
 //     module's (see checker_run.js), its findings with suggestions (the
 //     names an undefined talk, choice or variable may have meant) and
 //     readsAsText (whether an undefined variable's name reads as text); null
-//     when the check failed.
+//     when the check failed. times: where the check's time went, for the
+//     page's benchmark: received and posted, when the worker took the check
+//     and posted its result (milliseconds on the clock of
+//     performance.timeOrigin, which the page shares), instance, the
+//     milliseconds it waited for its instance of the checker, and the run's
+//     times (see checker_run.js).
 //   { type: 'place', id, encoding: 'cp932' | 'utf8', lines }  see
 //     place_lines.js; lines null when the file or its line is not known.
 'use strict';
@@ -70,15 +75,21 @@ let upcoming = null;
 let lastFiles = new Map();
 const decodedTexts = new Map();
 
+// A moment that the page's clock tells too.
+const sharedNow = () => performance.timeOrigin + performance.now();
+
 async function check({ ghostName, args, files, suppressions }) {
+  const received = sharedNow();
   lastFiles = new Map(files.map((file) => [file.path, file.bytes]));
   decodedTexts.clear();
   self.postMessage({ type: 'progress', stage: 'checking' });
   const checker = await (upcoming || freshChecker());
   upcoming = null;
+  const instance = sharedNow() - received;
   const result = checker.run({ master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args, ghost: { suppressions, suggestions: true } });
   const { status, stdout: report, stderr, crash, decisions } = result;
-  self.postMessage({ type: 'result', status, report, stderr, crash, decisions }, [report.buffer, stderr.buffer]);
+  const times = { received, instance, ...result.times, posted: sharedNow() };
+  self.postMessage({ type: 'result', status, report, stderr, crash, decisions, times }, [report.buffer, stderr.buffer]);
 }
 
 // The instance for listings and decoding lives as long as the worker: it

@@ -12,7 +12,9 @@
 --      ghost.decisions): every finding with its place, report line and
 --      whether a directive or the suppressions file hides it, the unused
 --      directives, the lines to print, the stale entries, and the texts of
---      the suppressions file for --suppress-all and --prune-suppressions.
+--      the suppressions file for --suppress-all and --prune-suppressions;
+--      and `times`, the milliseconds its stages took (the checker, the
+--      places, the suggestions, the ghost module's own decisions).
 --      suppressionsText: the bytes of the ghost's dicheck-suppressions.txt
 --      (ghost.suppressionsName, in the folder that holds ghost/master), or
 --      nil when it has none.
@@ -20,6 +22,7 @@
 -- them, so that it can cross to JavaScript as JSON.
 local Text = require "dicheck.text"
 local runChecker = require "ghost.run_checker"
+local StageTimes = require "ghost.stage_times"
 local decide = require "ghost.decisions"
 local suppressions = require "ghost.suppressions"
 local utf8Names = require "ghost.utf8_names"
@@ -44,9 +47,14 @@ end
 -- `suggest`: whether the findings that name something undefined also hold
 -- what they may have meant (places.meant).
 function ghost.check(choice, suppressionsText, suggest)
-  local entries = runChecker(choice.arguments, suggest)
-  utf8Names(entries)
-  return decide(entries, directiveTexts(choice.dictionaries), suppressionsText)
+  local times = StageTimes.new()
+  local entries = runChecker(choice.arguments, suggest, times)
+  local decisions = times:measure("ghost", function()
+    utf8Names(entries)
+    return decide(entries, directiveTexts(choice.dictionaries), suppressionsText)
+  end)
+  decisions.times = times
+  return decisions
 end
 
 return ghost

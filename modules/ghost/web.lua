@@ -10,7 +10,8 @@
 --     { "--", path } for one file alone) and the bytes of the ghost's
 --     suppressions file in FILE: writes to standard output what
 --     dicheck-ghost prints, and the decisions (ghost.decisions: findings,
---     unusedDirectives, stale) as JSON to the decisions FILE, the findings
+--     unusedDirectives, stale, and the times of the stages of the ghost
+--     module's check, ghost.check) as JSON to the decisions FILE, the findings
 --     with what they may have meant when --suggestions is given. A failed check
 --     writes its traceback, as dicheck-ghost does, and ends with status 2.
 local json = require "places.json"
@@ -63,8 +64,8 @@ function modes.check(options, arguments)
     end
     return json.list(pieces)
   end
-  writeAll(options["--decisions"], string.format('{"findings":%s,"unusedDirectives":%s,"stale":%d}',
-    entries(decisions.findings), entries(decisions.unusedDirectives), decisions.stale))
+  writeAll(options["--decisions"], string.format('{"findings":%s,"unusedDirectives":%s,"stale":%d,"times":%s}',
+    entries(decisions.findings), entries(decisions.unusedDirectives), decisions.stale, json.value(decisions.times)))
 end
 
 local words = { ... }
