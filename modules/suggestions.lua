@@ -117,118 +117,145 @@ local function counts(m, t)
   return t == 0 or 2 * m * Denominator >= Numerator * t
 end
 
--- Whether candidate a counts for the reported name b, given `common`, the
--- characters they have in common (difflib's quick_ratio): M when it does.
--- Like difflib's get_close_matches, the bounds by the lengths (see
--- commonCharacters) and by the characters in common rule most candidates
--- out before the ratio itself.
-local function matchOf(a, b, positions, common)
-  local t = #a + #b
-  if not counts(common, t) then
-    return nil
-  end
-  local m = matched(a, b, positions)
-  if counts(m, t) then
-    return m
-  end
-end
-
--- A set of candidate names, each normalised once, however many findings
--- look at it, with the candidates that hold each character (with how many
--- times and their length): the characters a name has in common with each
--- candidate are then counted only over the candidates that share some and
--- whose length leaves them a chance. `shared`: a table of normalised names
--- that sets of the same run share, so that a name in several of them is
--- normalised once.
-function suggestions.candidates(shared)
-  return { names = {}, normalized = {}, holding = {}, known = {}, shared = shared or {} }
-end
-
--- How many times points[i] stands in points from i on, or 0 when it stood
--- before i: each character is then counted once.
-local function timesFrom(points, i)
-  local point = points[i]
-  for j = 1, i - 1 do
-    if points[j] == point then
-      return 0
-    end
-  end
-  local times = 1
-  for j = i + 1, #points do
-    if points[j] == point then
-      times = times + 1
-    end
-  end
-  return times
-end
-
-function suggestions.add(set, name)
-  if set.known[name] then
-    return
-  end
-  set.known[name] = true
-  local index = #set.names + 1
-  local points = set.shared[name]
-  if not points then
-    points = suggestions.normalize(name)
-    set.shared[name] = points
-  end
-  set.names[index], set.normalized[index] = name, points
-  local holding = set.holding
-  for i = 1, #points do
-    local times = timesFrom(points, i)
-    if times > 0 then
-      local list = holding[points[i]]
-      if not list then
-        list = {}
-        holding[points[i]] = list
-      end
-      local last = #list
-      list[last + 1], list[last + 2], list[last + 3] = index, times, #points
-    end
-  end
-end
-
--- The characters `b` has in common with each candidate that shares one and
--- whose length may count, by the candidate's index.
-local function commonCharacters(set, b)
-  -- 2 min(n, m) / (n + m) reaches the ratio only for these lengths m.
-  local n = #b
+-- The bounds on a candidate's length m for a reported name of length n:
+-- 2 min(n, m) / (n + m) reaches the ratio only between them.
+local function lengthBounds(n)
   local shortest = (Numerator * n + (2 * Denominator - Numerator) - 1) // (2 * Denominator - Numerator)
   local longest = (2 * Denominator - Numerator) * n // Numerator
-  local holding, common = set.holding, {}
-  for i = 1, n do
-    local times = timesFrom(b, i)
-    if times > 0 then
-      local list = holding[b[i]]
-      if list then
-        for k = 1, #list, 3 do
-          local length = list[k + 2]
-          if length >= shortest and length <= longest then
-            local index = list[k]
-            common[index] = (common[index] or 0) + math.min(times, list[k + 1])
-          end
+  return shortest, longest
+end
+
+-- The index of the candidate names of a run, of every kind: each name
+-- normalised once, with the kinds it is a candidate of, and for each
+-- character the names that hold it.
+function suggestions.index()
+  return { names = {}, normalized = {}, indexOf = {}, kinds = {}, holding = {}, lastHolder = {} }
+end
+
+-- Makes `name` a candidate of `kind` (any value that names a set of
+-- candidates, such as "talk").
+function suggestions.add(index, name, kind)
+  local i = index.indexOf[name]
+  if not i then
+    i = #index.names + 1
+    local points = suggestions.normalize(name)
+    index.names[i], index.normalized[i], index.indexOf[name] = name, points, i
+    local holding, lastHolder = index.holding, index.lastHolder
+    for j = 1, #points do
+      local point = points[j]
+      -- Each name once in the list of each of its characters.
+      if lastHolder[point] ~= i then
+        lastHolder[point] = i
+        local list = holding[point]
+        if list then
+          list[#list + 1] = i
+        else
+          holding[point] = { i }
         end
       end
+    end
+  end
+  local ofKind = index.kinds[kind]
+  if not ofKind then
+    ofKind = {}
+    index.kinds[kind] = ofKind
+  end
+  ofKind[i] = true
+end
+
+-- How many times each element stands in b, and its distinct elements.
+local function countsOf(b)
+  local times, distinct = {}, {}
+  for i = 1, #b do
+    local point = b[i]
+    local seen = times[point]
+    if seen then
+      times[point] = seen + 1
+    else
+      times[point] = 1
+      distinct[#distinct + 1] = point
+    end
+  end
+  return times, distinct
+end
+
+-- The characters of b whose names are worth trying: a candidate that counts
+-- has at least `needed` characters in common with b, so it holds one of any
+-- n - needed + 1 of b's characters; these are the rarest among the
+-- candidates, so that few names are tried.
+local function rarestCharacters(holding, times, distinct, n, needed)
+  local rarity = {}
+  for i, point in ipairs(distinct) do
+    rarity[i] = { point = point, names = holding[point] and #holding[point] or 0 }
+  end
+  table.sort(rarity, function(x, y)
+    if x.names ~= y.names then
+      return x.names < y.names
+    end
+    return x.point < y.point
+  end)
+  local chosen, covered = {}, 0
+  for _, character in ipairs(rarity) do
+    if covered >= n - needed + 1 then
+      break
+    end
+    chosen[#chosen + 1] = character.point
+    covered = covered + times[character.point]
+  end
+  return chosen
+end
+
+-- The characters a and b have in common (difflib's quick_ratio's count),
+-- with `times` the counts of b; `used` and `usedBy` are tables the caller
+-- keeps for one b, `stamp` a value of its own for each a.
+local function commonCount(a, times, used, usedBy, stamp)
+  local common = 0
+  for i = 1, #a do
+    local point = a[i]
+    local limit = times[point]
+    if limit then
+      local before = usedBy[point] == stamp and used[point] or 0
+      if before < limit then
+        common = common + 1
+      end
+      used[point], usedBy[point] = before + 1, stamp
     end
   end
   return common
 end
 
--- The best candidates of `set` for `name`, most similar first; of equal
--- ratios the name first in byte order (code point order). The name itself
--- is never one.
-function suggestions.best(name, set)
+-- The best candidates of `kind` in `index` for `name`, most similar first;
+-- of equal ratios the name first in byte order (code point order). The name
+-- itself is never one. Like difflib's get_close_matches, the bounds by the
+-- lengths and by the characters in common rule most candidates out before
+-- the ratio itself; here only the names that hold one of the rarest of the
+-- name's characters are looked at, which rules out no candidate that counts.
+function suggestions.best(name, index, kind)
+  local ofKind = index.kinds[kind] or {}
   local b = suggestions.normalize(name)
+  local n = #b
+  if n == 0 then
+    return {}
+  end
+  local shortest, longest = lengthBounds(n)
+  -- The fewest characters in common that count, for the shortest candidate.
+  local needed = (Numerator * (shortest + n) + 2 * Denominator - 1) // (2 * Denominator)
+  local times, distinct = countsOf(b)
   local positions = positionsOf(b)
-  local found = {}
-  for index, common in pairs(commonCharacters(set, b)) do
-    local candidate = set.names[index]
-    if candidate ~= name then
-      local a = set.normalized[index]
-      local m = matchOf(a, b, positions, common)
-      if m then
-        found[#found + 1] = { name = candidate, m = m, t = #a + #b }
+  local names, normalized, holding = index.names, index.normalized, index.holding
+  local tried, used, usedBy, found = {}, {}, {}, {}
+  for _, point in ipairs(rarestCharacters(holding, times, distinct, n, needed)) do
+    for _, i in ipairs(holding[point] or {}) do
+      local a = normalized[i]
+      if not tried[i] and ofKind[i] and #a >= shortest and #a <= longest and names[i] ~= name then
+        tried[i] = true
+        local t = #a + n
+        if counts(commonCount(a, times, used, usedBy, i), t) then
+          local m = matched(a, b, positions)
+          if counts(m, t) then
+            found[#found + 1] = { name = names[i], m = m, t = t }
+          end
+        end
       end
     end
   end

@@ -12,32 +12,31 @@ local MeantKinds = {
   ["undefined-choice"] = "talk",
 }
 
--- The candidates of each kind from the first pass's names: for a talk or a
--- choice the talks, for a variable the assigned variables, the talks and the
--- word groups. Each set is made when a finding first needs it.
+-- The candidates of a kind from the first pass's names, all in one index:
+-- for a talk or a choice the talks, for a variable the assigned variables,
+-- the talks and the word groups. The names of a kind are added when a
+-- finding first needs them, each name normalised once whatever its kinds.
 local function candidatesOf(names)
-  local sets, normalized = {}, {}
+  local index, added = suggestions.index(), {}
   return function(kind)
-    local set = sets[kind]
-    if not set then
-      set = suggestions.candidates(normalized)
+    if not added[kind] then
+      added[kind] = true
       if kind == "variable" then
         for name, entry in pairs(names.var) do
           if entry.write then
-            suggestions.add(set, name)
+            suggestions.add(index, name, kind)
           end
         end
         for name in pairs(names.talk) do
-          suggestions.add(set, name)
+          suggestions.add(index, name, kind)
         end
       else
         for name in pairs(names.section) do
-          suggestions.add(set, name)
+          suggestions.add(index, name, kind)
         end
       end
-      sets[kind] = set
     end
-    return set
+    return index
   end
 end
 
@@ -45,7 +44,7 @@ end
 -- undefined its `suggestions` and, for a variable, `readsAsText`; `names`:
 -- the first pass's names.
 return function(entries, names)
-  local setOf = candidatesOf(names)
+  local indexOf = candidatesOf(names)
   -- A name is reported at every place it fails: its candidates are found
   -- once for each kind.
   local found = { variable = {}, talk = {} }
@@ -54,7 +53,7 @@ return function(entries, names)
     if kind then
       local best = found[kind][entry.name]
       if not best then
-        best = suggestions.best(entry.name, setOf(kind))
+        best = suggestions.best(entry.name, indexOf(kind), kind)
         found[kind][entry.name] = best
       end
       entry.suggestions = best
