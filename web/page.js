@@ -244,6 +244,29 @@
     }
   }
 
+  // The files of a choice, read all at once, as the browser reads several
+  // files faster than one after the other: [{ path, bytes }] in the choice's
+  // order. A failure is the first in that order, whichever failed first.
+  // The progress shows while `current()`.
+  async function readChosen(source, choice, current) {
+    const total = choice.files.length;
+    let done = 0;
+    showStatus('statusReading', { done, total });
+    const reads = choice.files.map((path) => readInput(source, choice.base + path).then((bytes) => {
+      done++;
+      if (current()) {
+        showStatus('statusReading', { done, total });
+        $('progress').max = total;
+        $('progress').value = done;
+      }
+      return { path, bytes };
+    }));
+    const read = await Promise.allSettled(reads);
+    const failed = read.find((outcome) => outcome.status === 'rejected');
+    if (failed) throw failed.reason;
+    return read.map((outcome) => outcome.value);
+  }
+
   // Runs one check from a source promise; a later check or Cancel makes an
   // earlier one stop at its next step.
   async function runCheck(makeSource) {
@@ -261,16 +284,8 @@
       if (crash) throw new InputError('crashed', 'errorCrashed', { detail: crash });
       if (problem === 'no-dictionary') throw new InputError('no-dictionary', 'errorNoDictionary');
       if (problem) throw new InputError(problem, 'errorNotAGhost');
-      const files = [];
-      showStatus('statusReading', { done: 0, total: choice.files.length });
-      for (const path of choice.files) {
-        const bytes = await readInput(source, choice.base + path);
-        if (currentCheck !== check) return;
-        files.push({ path, bytes });
-        showStatus('statusReading', { done: files.length, total: choice.files.length });
-        $('progress').max = choice.files.length;
-        $('progress').value = files.length;
-      }
+      const files = await readChosen(source, choice, () => currentCheck === check);
+      if (currentCheck !== check) return;
       const suppressions = choice.suppressions ? await readInput(source, choice.suppressions) : null;
       if (currentCheck !== check) return;
       check.files = choice.dictionaries.length;
