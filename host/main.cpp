@@ -79,7 +79,7 @@ static void tune_heap() {
 #endif
 }
 
-int run_host(int argc, char **argv, const char *main_module) {
+int run_host(int argc, char **argv, const char *main_module, AtEnd at_end) {
   tune_heap();
   lua_State *L = luaL_newstate();
   if (L == nullptr) {
@@ -105,7 +105,7 @@ int run_host(int argc, char **argv, const char *main_module) {
     lua_close(L);
     return 1;
   }
-  lua_close(L);
+  if (at_end == AtEnd::close_state) lua_close(L);
   return 0;
 }
 

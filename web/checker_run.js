@@ -16,6 +16,9 @@
 //   ghost.web): { suppressions: the bytes of the ghost's suppressions file,
 //   or null, suggestions: whether the findings hold what they may have
 //   meant }; stdout is then what dicheck-ghost prints.
+//   last: true for the ghost check that is the last run of its instance,
+//   which then leaves the interpreter's state as it is instead of freeing
+//   every object of it; no run may follow on that instance.
 //   status: the exit status, -1 when the run threw; stdout and stderr: the
 //   bytes written (Uint8Array); crash: the message of a throw, else null;
 //   places: the parsed places document of a places run that ended with 0;
@@ -81,7 +84,7 @@
 
   // The ghost module's check on the files in place, its suppressions file
   // given to it.
-  function callGhostCheck(module, { suppressions, suggestions }, args) {
+  function callGhostCheck(module, { suppressions, suggestions }, args, last) {
     module.FS.mkdirTree(GHOST_FOLDER);
     const words = ['check', '--decisions', DECISIONS_FILE];
     if (suggestions) words.push('--suggestions', 'yes');
@@ -89,11 +92,11 @@
       module.FS.writeFile(SUPPRESSIONS_FILE, suppressions);
       words.push('--suppressions', SUPPRESSIONS_FILE);
     }
-    return callEntry(module, module._dicheck_ghost, [...words, '--', ...args]);
+    return callEntry(module, last ? module._dicheck_ghost_last : module._dicheck_ghost, [...words, '--', ...args]);
   }
 
-  function callRun(module, { args, places, ghost }) {
-    if (ghost) return callGhostCheck(module, ghost, args);
+  function callRun(module, { args, places, ghost, last }) {
+    if (ghost) return callGhostCheck(module, ghost, args, last);
     if (!places) return module.callMain(args);
     return callEntry(module, places === 'findings' ? module._dicheck_findings : module._dicheck_places, args);
   }
@@ -208,7 +211,7 @@
       run(options) {
         checkUsable();
         const result = runOn(module, sinks, options);
-        usable = Boolean(options.places || options.ghost) && result.status === 0;
+        usable = Boolean(options.places || options.ghost) && result.status === 0 && !options.last;
         return result;
       },
       choose(paths, folderName) {

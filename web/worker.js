@@ -86,7 +86,7 @@ async function check({ ghostName, args, files, suppressions }) {
   const checker = await (upcoming || freshChecker());
   upcoming = null;
   const instance = sharedNow() - received;
-  const result = checker.run({ master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args, ghost: { suppressions, suggestions: true } });
+  const result = checker.run({ master: '/ghost/' + folderName(ghostName) + '/ghost/master', files, args, ghost: { suppressions, suggestions: true }, last: true });
   const { status, stdout: report, stderr, crash, decisions } = result;
   const times = { received, instance, ...result.times, posted: sharedNow() };
   self.postMessage({ type: 'result', status, report, stderr, crash, decisions, times }, [report.buffer, stderr.buffer]);

@@ -18,6 +18,12 @@ extern "C" int dicheck_findings(int argc, char **argv) { return run_host(argc, a
 // directives and suppressions file (see the module ghost.web).
 extern "C" int dicheck_ghost(int argc, char **argv) { return run_host(argc, argv, "ghost.web"); }
 
+// The same as the last run of an instance, which leaves its state as it is:
+// a twentieth of a check in the page went to freeing it.
+extern "C" int dicheck_ghost_last(int argc, char **argv) {
+  return run_host(argc, argv, "ghost.web", AtEnd::leave_state);
+}
+
 // Writes `input` read as CP932 in UTF-8 to `output` (room for `room`
 // bytes; three per input byte always suffice). The length written, or -1
 // when the input is no valid CP932.
