@@ -11,6 +11,11 @@ if(WIN32 OR EMSCRIPTEN)
   endif()
   # utf8proc.c includes its data table itself.
   add_library(utf8proc_static STATIC ${UTF8PROC_SOURCE_DIR}/utf8proc.c)
+  if(EMSCRIPTEN)
+    # Mostly tables, called through one function: optimised alone, into an
+    # object whose data the page's benchmark counts as NFKC's.
+    target_compile_options(utf8proc_static PRIVATE -fno-lto)
+  endif()
   target_compile_definitions(utf8proc_static PUBLIC UTF8PROC_STATIC)
   target_include_directories(utf8proc_static PUBLIC ${UTF8PROC_SOURCE_DIR})
 else()

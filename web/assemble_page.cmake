@@ -1,12 +1,12 @@
 # Makes the page one self-contained file: the markup with the style, the
 # page's scripts, and the worker's script (its own code, the emscripten glue
-# and the WebAssembly as base64, once) put in. The same inputs always give
-# the same bytes.
+# and the WebAssembly gzipped in base64, as split_module.cjs splits the web
+# module) put in. The same inputs always give the same bytes.
 #
-# cmake -DPAGE_SOURCE_DIR=... -DMODULE=dicheck-web.js -DVERSION=1.0.0
+# cmake -DPAGE_SOURCE_DIR=... -DGLUE=glue.js -DWASM=wasm.gz.base64 -DVERSION=1.0.0
 #       -DOUTPUT=dicheck.html -P assemble_page.cmake
 
-foreach(required PAGE_SOURCE_DIR MODULE VERSION OUTPUT)
+foreach(required PAGE_SOURCE_DIR GLUE WASM VERSION OUTPUT)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "assemble_page.cmake needs -D${required}=...")
   endif()
@@ -33,28 +33,10 @@ function(read_scripts out)
   set(${out} "${joined}" PARENT_SCOPE)
 endfunction()
 
-# The glue carries the WebAssembly as a data URL; the worker compiles it
-# itself from the same base64, so it is taken out of the glue and kept once.
-set(data_url_start "wasmBinaryFile=\"data:application/octet-stream;base64,")
-read_script(${MODULE} glue)
-string(FIND "${glue}" "${data_url_start}" start)
-string(FIND "${glue}" "${data_url_start}" last REVERSE)
-if(start EQUAL -1 OR NOT start EQUAL last)
-  message(FATAL_ERROR "${MODULE}: expected the WebAssembly once as a data URL")
-endif()
-string(LENGTH "${data_url_start}" prefix_length)
-math(EXPR base64_start "${start} + ${prefix_length}")
-string(SUBSTRING "${glue}" ${base64_start} -1 rest)
-string(FIND "${rest}" "\"" base64_length)
-string(SUBSTRING "${rest}" 0 ${base64_length} base64)
-if(NOT base64 MATCHES "^[A-Za-z0-9+/=]+$")
-  message(FATAL_ERROR "${MODULE}: the data URL holds no base64")
-endif()
-string(SUBSTRING "${glue}" 0 ${base64_start} glue_head)
-string(SUBSTRING "${rest}" ${base64_length} -1 glue_tail)
-
+read_script(${GLUE} glue)
+file(READ ${WASM} wasm)
 read_scripts(worker_code ${worker_scripts})
-set(worker "self.DICHECK_WASM_BASE64 = \"${base64}\";\n${glue_head}${glue_tail}\n${worker_code}")
+set(worker "self.DICHECK_WASM_GZIP_BASE64 = \"${wasm}\";\n${glue}\n${worker_code}")
 read_scripts(page_code ${page_scripts})
 file(READ ${PAGE_SOURCE_DIR}/style.css style)
 file(READ ${PAGE_SOURCE_DIR}/page.html page)

@@ -1,5 +1,6 @@
-// The checker's worker. It compiles the WebAssembly once, as soon as it
-// starts, and makes a fresh instance of the module for every check.
+// The checker's worker. It unpacks and compiles the WebAssembly once, as
+// soon as it starts, and makes a fresh instance of the module for every
+// check.
 //
 // Messages in:
 //   { type: 'choose', paths, folderName }  the ghost module's choice of
@@ -30,12 +31,15 @@
 //     place_lines.js; lines null when the file or its line is not known.
 'use strict';
 
+// The page holds the WebAssembly gzipped, in base64: unpacked by the
+// browser as it is compiled.
 const compiledModule = (() => {
-  const text = atob(self.DICHECK_WASM_BASE64);
-  self.DICHECK_WASM_BASE64 = null;
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-  return WebAssembly.compile(bytes);
+  const text = atob(self.DICHECK_WASM_GZIP_BASE64);
+  self.DICHECK_WASM_GZIP_BASE64 = null;
+  const gzipped = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) gzipped[i] = text.charCodeAt(i);
+  const unpacked = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return WebAssembly.compileStreaming(new Response(unpacked, { headers: { 'Content-Type': 'application/wasm' } }));
 })();
 
 compiledModule.then(

@@ -5,6 +5,7 @@
 //   pageParts(page file, web build folder) -> [[name, bytes, note?]]
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 // The sizes of the sections of a WebAssembly binary, module or object, by
 // their names ("code", "data", ...).
@@ -54,11 +55,11 @@ function luaBundleSize(webBuild) {
 
 const elementText = (html, pattern) => pattern.exec(html)?.[1] ?? '';
 
-// The WebAssembly that the worker's script holds: its text in the page
-// (inPage, bytes) and the binary (wasm).
+// The WebAssembly that the worker's script holds, gzipped in base64: its
+// text in the page (inPage, bytes) and the binary (wasm).
 function wasmOfPage(workerSource) {
-  const text = elementText(workerSource, /self\.DICHECK_WASM_BASE64 = "([A-Za-z0-9+/=]*)"/);
-  return { inPage: text.length, wasm: Buffer.from(text, 'base64') };
+  const text = elementText(workerSource, /self\.DICHECK_WASM_GZIP_BASE64 = "([A-Za-z0-9+/=]*)"/);
+  return { inPage: text.length, wasm: zlib.gunzipSync(Buffer.from(text, 'base64')) };
 }
 
 export function pageParts(pageFile, webBuild) {
@@ -76,7 +77,7 @@ export function pageParts(pageFile, webBuild) {
   const cp932 = dataOf(findFile(webBuild, 'cp932_table.cpp.o'));
   return [
     ['page file', total],
-    ['  WebAssembly, as it stands in the page', inPage, `${wasm.length} bytes of WebAssembly`],
+    ['  WebAssembly, gzipped in base64', inPage, `${wasm.length} bytes of WebAssembly`],
     ['  JavaScript (the page, its worker, the glue of the module)', script],
     ['  styles', bytes(style)],
     ['  markup', total - inPage - script - bytes(style)],
