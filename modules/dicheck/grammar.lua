@@ -83,8 +83,8 @@ local function build(positions)
   -- One value rule: a row of element records, each a parenthesised group
   -- (read with the inner rule) or a run of text that ends at the stop set.
   -- Inside a group a run goes on over the lines it joins.
-  local function valueRule(inner, stop, joined)
-    local group = ValueHead * Ct((V(inner) + Joint) ^ 0) * (ValueTail + T "ValueTail")
+  local function valueRule(stop, joined)
+    local group = ValueHead * Ct((V "inner" + Joint) ^ 0) * (ValueTail + T "ValueTail")
     local piece = Escape + (Char - stop)
     local text = piece ^ 1
     if joined then
@@ -95,36 +95,31 @@ local function build(positions)
     return (Ct(at(Cg(group, "var") + Cg(text, "name")))) ^ 1
   end
 
-  local function valueGrammar(outer, inner, outerStop)
-    return P {
-      outer,
-      [outer] = valueRule(inner, outerStop),
-      [inner] = valueRule(inner, ValueHead + ValueTail, true),
-    }
-  end
-
-  local LValue = valueGrammar("lvalue1", "lvalue2", ValueHead + Equal + Tab)
-  local AsciiLValue = valueGrammar("lvalue1", "lvalue2", ValueHead + AsciiEqual)
-  local RValue = valueGrammar("rvalue1", "rvalue2", ValueHead)
-  local ConditionValue = valueGrammar("conditionvalue1", "conditionvalue2",
-    ValueHead + Equal + Tab + LogicalOperator + ComparisonOperator)
-
-  local Condition1 = Ct(ConditionValue * (Ct(Cg(ComparisonOperator, "comparison")) * ConditionValue) ^ 0)
-  local Condition = Ct(Condition1 * (Ct(Cg(LogicalOperator, "logical")) * Condition1) ^ 0)
-  local Declare = P "＄" * Cg(Ct(LValue), "l") * (Tab + Equal) * Cg(Ct(RValue), "r") ^ 0
-    + P "＄" * #WithoutSeparator * Cg(Ct(AsciiLValue), "l") * AsciiEqual * Cg(Ct(RValue), "r") ^ 0
   -- A talk line that begins with "＞" jumps to another talk, one that begins
   -- with "＿" offers a choice. Such records are marked `jump` or `choice`, so
   -- that the analysis looks at these lines only.
-  local TalkLine = -Head
-    * (Cg(#P(JumpMark) * Cc(true), "jump") + Cg(#P(ChoiceMark) * Cc(true), "choice")) ^ -1 * RValue
-  local Talk = Ct(TalkStart * TalkHead * at(Cg(Name ^ 0, "talktag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0
-    * NL * (Ct(at((Declare + TalkLine) * NL)) + Empty) ^ 0 * SectionStop)
-  local Word = -Head * RValue
-  local WordList = Ct(WordListHead * at(Cg(Name, "wordtag")) * (Tab * Cg(Condition ^ 0, "condition")) ^ 0 * NL
-    * (Ct(at(Word)) * NL + Empty) ^ 0 * SectionStop)
+  local Marks = (Cg(#P(JumpMark) * Cc(true), "jump") + Cg(#P(ChoiceMark) * Cc(true), "choice")) ^ -1
+  -- One grammar, so that each rule used in several places is made and
+  -- compiled once.
+  local Talk = Ct(TalkStart * TalkHead * at(Cg(Name ^ 0, "talktag")) * V "conditions" * NL
+    * (Ct(at((V "declaration" + -Head * Marks * V "rvalue") * NL)) + Empty) ^ 0 * SectionStop)
+  local WordList = Ct(WordListHead * at(Cg(Name, "wordtag")) * V "conditions" * NL
+    * (Ct(at(-Head * V "rvalue")) * NL + Empty) ^ 0 * SectionStop)
   return {
-    Grammar = (-Head * Char ^ 1 * NL + Empty) ^ 0 * Ct((Ct(Cg(Talk, "talk") + Cg(WordList, "word"))) ^ 0) * END,
+    Grammar = P {
+      "dictionary",
+      dictionary = (-Head * Char ^ 1 * NL + Empty) ^ 0 * Ct((Ct(Cg(Talk, "talk") + Cg(WordList, "word"))) ^ 0) * END,
+      conditions = (Tab * Cg(V "condition" ^ 0, "condition")) ^ 0,
+      condition = Ct(V "condition1" * (Ct(Cg(LogicalOperator, "logical")) * V "condition1") ^ 0),
+      condition1 = Ct(V "conditionValue" * (Ct(Cg(ComparisonOperator, "comparison")) * V "conditionValue") ^ 0),
+      declaration = P "＄" * Cg(Ct(V "lvalue"), "l") * (Tab + Equal) * Cg(Ct(V "rvalue"), "r") ^ 0
+        + P "＄" * #WithoutSeparator * Cg(Ct(V "asciiLvalue"), "l") * AsciiEqual * Cg(Ct(V "rvalue"), "r") ^ 0,
+      lvalue = valueRule(ValueHead + Equal + Tab),
+      asciiLvalue = valueRule(ValueHead + AsciiEqual),
+      rvalue = valueRule(ValueHead),
+      conditionValue = valueRule(ValueHead + Equal + Tab + LogicalOperator + ComparisonOperator),
+      inner = valueRule(ValueHead + ValueTail, true),
+    },
   }
 end
 
