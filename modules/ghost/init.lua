@@ -53,7 +53,7 @@ function ghost.check(choice, suppressionsText, suggest)
     utf8Names(entries)
     return decide(entries, directiveTexts(choice.dictionaries), suppressionsText)
   end)
-  decisions.times = times
+  decisions.times = times.ms
   return decisions
 end
 

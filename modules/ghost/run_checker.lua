@@ -1,13 +1,13 @@
 -- The checker's findings for a command line, as Lua data: one run of the
 -- checker's module, in the current folder, with an observer that keeps the
--- report's entries, then their places (see places.report_places) and, when
--- asked, what they may have meant (places.meant), each a stage of its own.
+-- report's entries with their places (see places.report_places) and, when
+-- asked, what they may have meant (places.meant).
 --
 -- runChecker(arguments, suggest, times) -> entries
 --   suggest: whether the entries that name something undefined also hold
 --   what they may have meant, for the page;
 --   times: the check's ghost.stage_times, which gains the stages "checker",
---   "places" and "suggestions".
+--   "places" (the observer's part of the run) and "suggestions".
 local ReportPlaces = require "places.report_places"
 local run = require "places.run"
 
@@ -16,12 +16,11 @@ return function(arguments, suggest, times)
   local firstNames
   times:measure("checker", run, {
     arguments = arguments,
-    prepared = function(...) places:prepared(...) end,
-    finding = function(...) places:finding(...) end,
+    prepared = function(...) times:measure("places", places.prepared, places, ...) end,
+    finding = function(...) times:measure("places", places.finding, places, ...) end,
     parsed = function() end,
     finish = function(names) firstNames = names end,
   })
-  times:measure("places", places.place, places)
   if suggest then
     times:measure("suggestions", require "places.meant", places.entries, firstNames)
   end

@@ -3,18 +3,23 @@
 --
 --   local times = StageTimes.new()
 --   times:measure(stage, fn, ...) -> what fn(...) returns; adds its time to
---     times[stage].
+--     times.ms[stage], but for the time of the stages measured within it,
+--     which count for those alone.
 local StageTimes = {}
 StageTimes.__index = StageTimes
 
 function StageTimes.new()
-  return setmetatable({}, StageTimes)
+  return setmetatable({ ms = {}, within = 0 }, StageTimes)
 end
 
 function StageTimes:measure(stage, fn, ...)
+  local outer = self.within
+  self.within = 0
   local start = os.clock()
   local results = table.pack(fn(...))
-  self[stage] = (self[stage] or 0) + (os.clock() - start) * 1000
+  local took = (os.clock() - start) * 1000
+  self.ms[stage] = (self.ms[stage] or 0) + took - self.within
+  self.within = outer + took
   return table.unpack(results, 1, results.n)
 end
 

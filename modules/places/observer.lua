@@ -72,7 +72,6 @@ local function newObserver(names, suggest)
 
   -- `firstNames`: the first pass's names, from which the suggestions come.
   function observer.finish(firstNames)
-    places:place()
     if suggest then
       meant(places.entries, firstNames)
     end

@@ -1,8 +1,6 @@
 -- The report's lines with their places, as Lua data, from the observer calls
 -- of a run (see places.run): `prepared` keeps a map of every prepared text,
--- `finding` adds one entry per report line, in order, and once the run is
--- over `place` gives each entry its range, so that the run and the places
--- are stages of their own:
+-- `finding` adds one entry per report line, in order:
 --   { line = the line as printed, code = its code (places.codes),
 --     file = the file as given, name = the name it reports (variable, jump
 --     and choice lines) or nil,
@@ -23,7 +21,7 @@ local ReportPlaces = {}
 ReportPlaces.__index = ReportPlaces
 
 function ReportPlaces.new()
-  return setmetatable({ maps = {}, entries = {}, unplaced = {} }, ReportPlaces)
+  return setmetatable({ maps = {}, entries = {} }, ReportPlaces)
 end
 
 function ReportPlaces:prepared(filename, text, edits)
@@ -31,31 +29,17 @@ function ReportPlaces:prepared(filename, text, edits)
 end
 
 function ReportPlaces:finding(line, kind, filename, name, position, length)
-  local entries = self.entries
-  entries[#entries + 1] = { line = line, code = Codes[kind], file = filename, name = name }
+  local range
   local map = self.maps[filename]
   if map and position then
-    -- The map of the file as it was prepared when the line was found.
-    self.unplaced[#entries] = { map, position, length }
-  end
-end
-
--- Gives every entry found so far its range, in report order, which is the
--- order of the text within a file, as its map counts fastest.
-function ReportPlaces:place()
-  local entries, unplaced = self.entries, self.unplaced
-  for i = 1, #entries do
-    local where = unplaced[i]
-    if where then
-      local entry, map, position = entries[i], where[1], where[2]
-      if entry.name then
-        entry.range = { map:range(position, where[3] or #entry.name) }
-      else
-        entry.range = { map:character(position) }
-      end
+    if name then
+      range = { map:range(position, length or #name) }
+    else
+      range = { map:character(position) }
     end
   end
-  self.unplaced = {}
+  local entries = self.entries
+  entries[#entries + 1] = { line = line, code = Codes[kind], file = filename, name = name, range = range }
 end
 
 function ReportPlaces.json(entry)
