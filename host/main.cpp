@@ -14,6 +14,9 @@
 #ifdef DICHECK_WINDOWS_CONFIG
 #include "windows_config.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "small_blocks.h"
+#endif
 
 // Written before the SIGINT handler is installed, read only by the handler.
 static lua_State *interrupt_state = nullptr;
@@ -79,9 +82,17 @@ static void tune_heap() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+static lua_State *new_state() { return small_blocks_state(); }
+static void close_state(lua_State *L) { small_blocks_close(L); }
+#else
+static lua_State *new_state() { return luaL_newstate(); }
+static void close_state(lua_State *L) { lua_close(L); }
+#endif
+
 int run_host(int argc, char **argv, const char *main_module, AtEnd at_end) {
   tune_heap();
-  lua_State *L = luaL_newstate();
+  lua_State *L = new_state();
   if (L == nullptr) {
     std::fprintf(stderr, "cannot create state: not enough memory\n");
     return 1;
@@ -94,7 +105,7 @@ int run_host(int argc, char **argv, const char *main_module, AtEnd at_end) {
   if (luaL_loadbufferx(L, bundle_data + bundle_loader.offset, bundle_loader.length,
                        "dicheck", nullptr) != LUA_OK) {
     std::fprintf(stderr, "luaL_loadbuffer: %s\n", lua_tostring(L, -1));
-    lua_close(L);
+    close_state(L);
     return 1;
   }
   push_bundle_table(L);
@@ -102,10 +113,10 @@ int run_host(int argc, char **argv, const char *main_module, AtEnd at_end) {
   if (run_protected(L, 2, LUA_MULTRET) != LUA_OK) {
     const char *msg = lua_tostring(L, 1);
     if (msg != nullptr) std::fprintf(stderr, "%s\n", msg);
-    lua_close(L);
+    close_state(L);
     return 1;
   }
-  if (at_end == AtEnd::close_state) lua_close(L);
+  if (at_end == AtEnd::close_state) close_state(L);
   return 0;
 }
 
