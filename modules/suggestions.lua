@@ -129,7 +129,7 @@ end
 -- normalised once, with the kinds it is a candidate of, and for each
 -- character the names that hold it.
 function suggestions.index()
-  return { names = {}, normalized = {}, indexOf = {}, kinds = {}, holding = {}, lastHolder = {} }
+  return { names = {}, normalized = {}, indexOf = {}, kinds = {}, holding = {} }
 end
 
 -- Makes `name` a candidate of `kind` (any value that names a set of
@@ -140,18 +140,16 @@ function suggestions.add(index, name, kind)
     i = #index.names + 1
     local points = suggestions.normalize(name)
     index.names[i], index.normalized[i], index.indexOf[name] = name, points, i
-    local holding, lastHolder = index.holding, index.lastHolder
+    local holding = index.holding
     for j = 1, #points do
       local point = points[j]
-      -- Each name once in the list of each of its characters.
-      if lastHolder[point] ~= i then
-        lastHolder[point] = i
-        local list = holding[point]
-        if list then
-          list[#list + 1] = i
-        else
-          holding[point] = { i }
-        end
+      local list = holding[point]
+      if not list then
+        holding[point] = { i }
+      elseif list[#list] ~= i then
+        -- Each name once in the list of each of its characters: the names
+        -- come in order.
+        list[#list + 1] = i
       end
     end
   end

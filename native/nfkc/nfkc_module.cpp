@@ -1,7 +1,10 @@
 // nfkc: codepoints(text) gives the code points of the NFKC form of UTF-8
-// text as a list, or nil when the text is no valid UTF-8. No C++ object
-// lives across a Lua call that may raise: utf8proc's result is copied onto
-// the stack under a protected call, then freed.
+// text as a list, or nil when the text is no valid UTF-8. The form is
+// utf8proc's, as utf8proc_map makes it: the text decomposed, then composed
+// again; a short text on the stack, without utf8proc_map's allocation and
+// its round trip through UTF-8. No C++ object lives across a Lua call that
+// may raise: a long text's code points are copied onto the stack under a
+// protected call, then freed.
 #include <lua.hpp>
 #include <utf8proc.h>
 
@@ -9,41 +12,64 @@
 
 namespace {
 
-// The list of the code points of the UTF-8 bytes at 1 (light userdata)
-// of length 2, which utf8proc made and which are valid therefore.
-int push_codepoints(lua_State *L) {
-  const auto *bytes = static_cast<const utf8proc_uint8_t *>(lua_touserdata(L, 1));
-  const auto length = static_cast<utf8proc_ssize_t>(lua_tointeger(L, 2));
-  lua_createtable(L, static_cast<int>(length), 0);
-  utf8proc_ssize_t at = 0;
-  lua_Integer count = 0;
-  while (at < length) {
-    utf8proc_int32_t point = 0;
-    at += utf8proc_iterate(bytes + at, length - at, &point);
-    lua_pushinteger(L, point);
-    lua_rawseti(L, -2, ++count);
+const auto kOptions = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT);
+
+// Names are short: most fit here.
+constexpr utf8proc_ssize_t kOnStack = 64;
+
+void push_list(lua_State *L, const utf8proc_int32_t *points, utf8proc_ssize_t count) {
+  lua_createtable(L, static_cast<int>(count), 0);
+  for (utf8proc_ssize_t i = 0; i < count; i++) {
+    lua_pushinteger(L, points[i]);
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
   }
+}
+
+// The list of the code points at 1 (light userdata), as many as 2.
+int push_from_heap(lua_State *L) {
+  push_list(L, static_cast<const utf8proc_int32_t *>(lua_touserdata(L, 1)),
+            static_cast<utf8proc_ssize_t>(lua_tointeger(L, 2)));
   return 1;
 }
 
+// Decomposes into `room` code points at `points` and composes them again:
+// the number of code points, more than `room` when they do not fit (and
+// are not composed), or a negative error.
+utf8proc_ssize_t normalize(const utf8proc_uint8_t *text, utf8proc_ssize_t length, utf8proc_int32_t *points,
+                           utf8proc_ssize_t room) {
+  const utf8proc_ssize_t count = utf8proc_decompose(text, length, points, room, kOptions);
+  if (count < 0 || count > room) return count;
+  return utf8proc_normalize_utf32(points, count, kOptions);
+}
+
 int codepoints(lua_State *L) {
-  size_t length = 0;
-  const char *text = luaL_checklstring(L, 1, &length);
-  utf8proc_uint8_t *result = nullptr;
-  utf8proc_ssize_t size = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t *>(text),
-                                       static_cast<utf8proc_ssize_t>(length), &result,
-                                       static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE |
-                                                                      UTF8PROC_COMPAT));
-  if (size < 0) {
+  size_t size = 0;
+  const auto *text = reinterpret_cast<const utf8proc_uint8_t *>(luaL_checklstring(L, 1, &size));
+  const auto length = static_cast<utf8proc_ssize_t>(size);
+  utf8proc_int32_t on_stack[kOnStack];
+  utf8proc_ssize_t count = normalize(text, length, on_stack, kOnStack);
+  if (count < 0) {
+    lua_pushnil(L);
+    return 1;
+  }
+  if (count <= kOnStack) {
+    push_list(L, on_stack, count);
+    return 1;
+  }
+  auto *points = static_cast<utf8proc_int32_t *>(std::malloc(static_cast<size_t>(count) * sizeof(utf8proc_int32_t)));
+  if (points == nullptr) return luaL_error(L, "not enough memory");
+  count = normalize(text, length, points, count);
+  if (count < 0) {
+    std::free(points);
     lua_pushnil(L);
     return 1;
   }
   // Making the list may raise on memory; the buffer must be freed either way.
-  lua_pushcfunction(L, push_codepoints);
-  lua_pushlightuserdata(L, result);
-  lua_pushinteger(L, size);
-  int status = lua_pcall(L, 2, 1, 0);
-  std::free(result);
+  lua_pushcfunction(L, push_from_heap);
+  lua_pushlightuserdata(L, points);
+  lua_pushinteger(L, count);
+  const int status = lua_pcall(L, 2, 1, 0);
+  std::free(points);
   if (status != LUA_OK) {
     return lua_error(L);
   }
