@@ -6,7 +6,7 @@
 // of a busy machine falls on both alike); and the server's peak memory.
 // With DICHECK_LSP_BEFORE (the server of another build, such as the one
 // before a change), that server's start and changes too, in the same rounds,
-// and the ratios of the two.
+// and the ratios of the two, with their goal.
 // Prints figures and their ratios to the targets; it never passes or fails.
 //   node bench/editor/bench_server.cjs [rounds] [changes per round]
 // The paths come from DICHECK_LSP, DICHECK_PROGRAM (build/dicheck),
@@ -34,6 +34,8 @@ const TARGET_CHANGE_S = 1;
 const TARGET_CHANGE_RATIO = 3;
 const TARGET_START_S = 2;
 const TARGET_MEMORY_MB = 200;
+// Against the server before a change, when it is given.
+const TARGET_BEFORE_RATIO = 1.1;
 
 
 
@@ -149,10 +151,11 @@ async function main() {
   console.log(`  after the first whole check:            ${peakFirst.toFixed(1)} MB; resident after the last change ${settled.toFixed(1)} MB`);
   if (serverBefore) {
     const ratio = (key) => (median(times[key]) / median(before[key])).toFixed(3);
+    const goal = `(at most ${TARGET_BEFORE_RATIO})`;
     console.log(`server before (${serverBefore}):`);
-    console.log(`  start to first diagnostics:             ${spread(before.first)}   ratio this / before ${ratio('first')}`);
+    console.log(`  start to first diagnostics:             ${spread(before.first)}   ratio this / before ${ratio('first')} ${goal}`);
     console.log(`  start to first whole check:             ${spread(before.whole)}   ratio ${ratio('whole')}`);
-    console.log(`  change to its new diagnostics:          ${spread(before.change)}   ratio ${ratio('change')}`);
+    console.log(`  change to its new diagnostics:          ${spread(before.change)}   ratio ${ratio('change')} ${goal}`);
     console.log(`  change to its whole check:              ${spread(before.changeWhole)}   ratio ${ratio('changeWhole')}`);
   }
   console.log('(a change waits the server\'s debounce of typing before its check begins)');
