@@ -30,10 +30,15 @@ local function lua_loader(name)
   end
 end
 
-table.insert(package.loaders or package.searchers, 2, lua_loader)
+-- A state kept from a run before has it, with the same bundle.
+local searchers = package.loaders or package.searchers
+if not searchers.bundle then
+  searchers.bundle = lua_loader
+  table.insert(searchers, 2, lua_loader)
+end
 
 local unpack = unpack or table.unpack
-local main = lua_loader(main_module or "dicheck")
+local main = searchers.bundle(main_module or "dicheck")
 if type(main) == "function" then
   main(unpack(arg, 1, #arg))
 else

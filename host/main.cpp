@@ -90,17 +90,24 @@ static lua_State *new_state() { return luaL_newstate(); }
 static void close_state(lua_State *L) { lua_close(L); }
 #endif
 
+// The state a run kept for the next one (AtEnd::keep_state).
+static lua_State *kept_state = nullptr;
+
 int run_host(int argc, char **argv, const char *main_module, AtEnd at_end) {
   tune_heap();
-  lua_State *L = new_state();
+  lua_State *L = kept_state != nullptr ? kept_state : new_state();
+  const bool fresh = kept_state == nullptr;
+  kept_state = nullptr;
   if (L == nullptr) {
     std::fprintf(stderr, "cannot create state: not enough memory\n");
     return 1;
   }
-  luaL_openlibs(L);
+  if (fresh) {
+    luaL_openlibs(L);
 #ifdef DICHECK_WINDOWS_CONFIG
-  windows_config_apply(L);
+    windows_config_apply(L);
 #endif
+  }
   build_arg_table(L, argv, argc);
   if (luaL_loadbufferx(L, bundle_data + bundle_loader.offset, bundle_loader.length,
                        "dicheck", nullptr) != LUA_OK) {
@@ -117,6 +124,7 @@ int run_host(int argc, char **argv, const char *main_module, AtEnd at_end) {
     return 1;
   }
   if (at_end == AtEnd::close_state) close_state(L);
+  if (at_end == AtEnd::keep_state) kept_state = L;
   return 0;
 }
 

@@ -18,7 +18,8 @@
 //   meant }; stdout is then what dicheck-ghost prints.
 //   last: true for the ghost check that is the last run of its instance,
 //   which then leaves the interpreter's state as it is instead of freeing
-//   every object of it; no run may follow on that instance.
+//   every object of it; no run may follow on that instance. keep: true for
+//   a ghost check whose state the next run takes (see warm, below).
 //   status: the exit status, -1 when the run threw; stdout and stderr: the
 //   bytes written (Uint8Array); crash: the message of a throw, else null;
 //   places: the parsed places document of a places run that ended with 0;
@@ -81,10 +82,22 @@
   const GHOST_FOLDER = '/dicheck';
   const SUPPRESSIONS_FILE = GHOST_FOLDER + '/suppressions';
   const DECISIONS_FILE = GHOST_FOLDER + '/decisions.json';
+  // The check that readies an instance (see warm): one dictionary with a
+  // talk and an undefined variable, so that every stage runs.
+  const WARM_FOLDER = GHOST_FOLDER + '/warm';
+  const WARM_DICTIONARY = 'dic.txt';
+  const WARM_TEXT = '＊t\n（a）\n';
 
   // The ghost module's check on the files in place, its suppressions file
   // given to it.
-  function callGhostCheck(module, { suppressions, suggestions }, args, last) {
+  // The entry point of a ghost check, by what becomes of the interpreter's
+  // state after it.
+  function ghostEntry(module, { last, keep }) {
+    if (keep) return module._dicheck_ghost_keep;
+    return last ? module._dicheck_ghost_last : module._dicheck_ghost;
+  }
+
+  function callGhostCheck(module, { suppressions, suggestions }, args, entry) {
     module.FS.mkdirTree(GHOST_FOLDER);
     const words = ['check', '--decisions', DECISIONS_FILE];
     if (suggestions) words.push('--suggestions', 'yes');
@@ -92,11 +105,11 @@
       module.FS.writeFile(SUPPRESSIONS_FILE, suppressions);
       words.push('--suppressions', SUPPRESSIONS_FILE);
     }
-    return callEntry(module, last ? module._dicheck_ghost_last : module._dicheck_ghost, [...words, '--', ...args]);
+    return callEntry(module, entry, [...words, '--', ...args]);
   }
 
-  function callRun(module, { args, places, ghost, last }) {
-    if (ghost) return callGhostCheck(module, ghost, args, last);
+  function callRun(module, { args, places, ghost, ...atEnd }) {
+    if (ghost) return callGhostCheck(module, ghost, args, ghostEntry(module, atEnd));
     if (!places) return module.callMain(args);
     return callEntry(module, places === 'findings' ? module._dicheck_findings : module._dicheck_places, args);
   }
@@ -199,7 +212,10 @@
   //     -> Promise<{ run(options), choose(paths, folderName), decodeCp932(bytes) }>
   //   run takes runChecker's options but moduleOptions, gives its result;
   //   choose gives the ghost module's choice of files for a listing;
-  //   decodeCp932 as below.
+  //   decodeCp932 as below; warm readies the instance for its next run, a
+  //   ghost check: a small check loads every module a check needs and
+  //   makes the grammar, on an interpreter's state that the next run takes
+  //   (the page does it while it reads a ghost's files); whether it did.
   async function openChecker(createDicheck, moduleOptions = {}) {
     const sinks = { stdout: new ByteSink(), stderr: new ByteSink() };
     const module = await newInstance(createDicheck, moduleOptions, sinks);
@@ -223,6 +239,11 @@
       },
       decodeCp932(bytes) {
         return decodeCp932(module, bytes);
+      },
+      warm() {
+        const files = [{ path: WARM_DICTIONARY, bytes: new TextEncoder().encode(WARM_TEXT) }];
+        return this.run({ master: WARM_FOLDER, files, args: ['--', WARM_DICTIONARY],
+          ghost: { suppressions: null, suggestions: true }, keep: true }).status === 0;
       },
     };
   }

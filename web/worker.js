@@ -72,8 +72,20 @@ function freshChecker() {
   return withInstance((moduleOptions) => openChecker(createDicheck, moduleOptions));
 }
 
-// The instance of the next check, made while the page reads the files that
-// the choice before it names.
+// A fresh instance readied for the check (see warm in checker_run.js); one
+// that could not be readied is made again, as it is.
+async function readiedChecker() {
+  const checker = await freshChecker();
+  try {
+    if (checker.warm()) return checker;
+  } catch (error) {
+    // Readying is a head start only.
+  }
+  return freshChecker();
+}
+
+// The instance of the next check, made and readied while the page reads
+// the files that the choice before it names.
 let upcoming = null;
 
 let lastFiles = new Map();
@@ -109,7 +121,7 @@ async function choose({ paths, folderName }) {
   const chosen = (await residentChecker()).choose(paths, folderName);
   self.postMessage({ type: 'choice', choice: chosen.choice || null, problem: chosen.problem || null, crash: null });
   if (chosen.choice && !upcoming) {
-    upcoming = freshChecker();
+    upcoming = readiedChecker();
     // A failure to make it is the check's to report.
     upcoming.catch(() => {});
   }

@@ -24,6 +24,12 @@ extern "C" int dicheck_ghost_last(int argc, char **argv) {
   return run_host(argc, argv, "ghost.web", AtEnd::leave_state);
 }
 
+// The same, keeping the state for the instance's next run, which finds
+// every module loaded and the grammar made.
+extern "C" int dicheck_ghost_keep(int argc, char **argv) {
+  return run_host(argc, argv, "ghost.web", AtEnd::keep_state);
+}
+
 // Writes `input` read as CP932 in UTF-8 to `output` (room for `room`
 // bytes; three per input byte always suffice). The length written, or -1
 // when the input is no valid CP932.

@@ -1,7 +1,8 @@
 // The ghost module's check through the web module under Node, as the page's
 // worker runs it: on every ghost of the corpus, the last run of an instance,
 // which leaves its state unclosed, gives what a run that closes it gives
-// (the report, the decisions with their suggestions), and its instance takes
+// (the report, the decisions with their suggestions), also on an instance
+// readied by a check before it whose state it takes, and its instance takes
 // no run after it; the decisions tell the times of the check's stages.
 //   DICHECK_WEB_MODULE=<web tree>/dicheck-web.js DICHECK_CORPUS=... node --test ghost_check_test.cjs
 'use strict';
@@ -22,15 +23,16 @@ function listFiles(dir, prefix = '') {
 
 const STAGES = ['checker', 'ghost', 'places', 'suggestions'];
 
-test('every corpus ghost: the last run of an instance gives what a closing run gives', async () => {
+test('every corpus ghost: the last run of an instance, readied or not, gives what a closing run gives', async () => {
   const ghosts = fs.readdirSync(corpus).map((name) => path.join(corpus, name));
   assert.ok(ghosts.length > 0);
   const resident = await openChecker(createDicheck);
   for (const ghost of ghosts) {
     const { choice } = resident.choose(listFiles(ghost), path.basename(ghost));
     const bytes = choice.files.map((file) => fs.readFileSync(path.join(ghost, choice.base + file)));
-    const run = async (last) => {
+    const run = async (last, readied) => {
       const instance = await openChecker(createDicheck);
+      if (readied) assert.ok(instance.warm(), 'the instance is readied');
       const options = {
         master: '/ghost/test/ghost/master',
         files: choice.files.map((file, i) => ({ path: file, bytes: new Uint8Array(bytes[i]) })),
@@ -40,16 +42,18 @@ test('every corpus ghost: the last run of an instance gives what a closing run g
       };
       return { instance, options, result: instance.run(options) };
     };
-    const closing = (await run(false)).result;
-    const { instance, options, result: last } = await run(true);
-    const name = path.basename(ghost);
-    assert.strictEqual(last.status, 0, `${name}: ${Buffer.from(last.stderr)}${last.crash || ''}`);
-    assert.deepStrictEqual(Buffer.from(last.stdout), Buffer.from(closing.stdout), name);
-    const { times, ...decisions } = last.decisions;
+    const closing = (await run(false, false)).result;
     const { times: closingTimes, ...closingDecisions } = closing.decisions;
-    assert.deepStrictEqual(decisions, closingDecisions, name);
-    assert.deepStrictEqual(Object.keys(times).sort(), STAGES, name);
-    assert.ok(STAGES.every((stage) => times[stage] >= 0), `${name}: ${JSON.stringify(times)}`);
-    assert.throws(() => instance.run(options), /the checker's instance has ended/, name);
+    for (const readied of [false, true]) {
+      const { instance, options, result: last } = await run(true, readied);
+      const name = `${path.basename(ghost)}${readied ? ', readied' : ''}`;
+      assert.strictEqual(last.status, 0, `${name}: ${Buffer.from(last.stderr)}${last.crash || ''}`);
+      assert.deepStrictEqual(Buffer.from(last.stdout), Buffer.from(closing.stdout), name);
+      const { times, ...decisions } = last.decisions;
+      assert.deepStrictEqual(decisions, closingDecisions, name);
+      assert.deepStrictEqual(Object.keys(times).sort(), STAGES, name);
+      assert.ok(STAGES.every((stage) => times[stage] >= 0), `${name}: ${JSON.stringify(times)}`);
+      assert.throws(() => instance.run(options), /the checker's instance has ended/, name);
+    }
   }
 });
