@@ -9,7 +9,7 @@ const { rangeOf } = require('./name_index.js');
 const { say } = require('./words.js');
 
 const ERRORS = new Set(['syntax-error', 'paren-not-closed', 'not-found']);
-const START_OF_FILE = [0, 0, 0];
+const START_OF_FILE = [0, 0, 0, 0];
 
 function messageOf(reportLine, language) {
   const [finding] = parseReport(reportLine);

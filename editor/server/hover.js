@@ -3,7 +3,7 @@
 // of words, or a name SATORI provides; and where the checker found the
 // name undefined, the names it may have meant.
 'use strict';
-const { rangeOf } = require('./name_index.js');
+const { rangeOf, covers } = require('./name_index.js');
 const { say } = require('./words.js');
 
 function describe(index, name, language) {
@@ -29,9 +29,6 @@ function describe(index, name, language) {
   }
   return lines;
 }
-
-const covers = ([line, start, end], position) => line === position.line && start <= position.character
-  && position.character <= end;
 
 // findings: the report entries of the file.
 function hover(index, findings, file, position, language) {

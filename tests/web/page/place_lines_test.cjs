@@ -39,14 +39,14 @@ const markedText = (lines) => {
 // empty rest after the last line end is shown only for a place on it.
 const text = '＊a\r\nｂ𠮷c\rd\n\n＊b\n（x）\n';
 const placeCases = [
-  [[0, 0, 1], [1, 2], '＊'],
-  [[1, 1, 3], [1, 2, 3], '𠮷'],
-  [[1, 3, 4], [1, 2, 3], 'c'],
-  [[1, 4, 4], [1, 2, 3], ''],
-  [[2, 0, 1], [1, 2, 3, 4], 'd'],
-  [[5, 1, 2], [3, 4, 5, 6], 'x'],
-  [[5, 0, 99], [3, 4, 5, 6], '（x）'],
-  [[6, 0, 0], [4, 5, 6, 7], ''],
+  [[0, 0, 0, 1], [1, 2], '＊'],
+  [[1, 1, 1, 3], [1, 2, 3], '𠮷'],
+  [[1, 3, 1, 4], [1, 2, 3], 'c'],
+  [[1, 4, 1, 4], [1, 2, 3], ''],
+  [[2, 0, 2, 1], [1, 2, 3, 4], 'd'],
+  [[5, 1, 5, 2], [3, 4, 5, 6], 'x'],
+  [[5, 0, 5, 99], [3, 4, 5, 6], '（x）'],
+  [[6, 0, 6, 0], [4, 5, 6, 7], ''],
 ];
 for (const [range, numbers, expected] of placeCases) {
   const lines = linesAround(text, range);
@@ -54,9 +54,13 @@ for (const [range, numbers, expected] of placeCases) {
   assert.equal(markedText(lines), expected, `${range}`);
   assert.equal(lines.filter((line) => line.mark).length, 1, `${range}`);
 }
-assert.deepEqual(linesAround(text, [1, 0, 1]).map((line) => line.text), ['＊a', 'ｂ𠮷c', 'd']);
-assert.equal(linesAround(text, [7, 0, 0]), null);
-assert.equal(linesAround('', [0, 0, 0]).length, 1);
+// A range over a line end marks its part of every line it covers.
+const across = linesAround(text, [1, 3, 2, 1]);
+assert.deepEqual(across.map((line) => line.number), [1, 2, 3, 4]);
+assert.deepEqual(across.filter((line) => line.mark).map((line) => line.text.slice(...line.mark)), ['c', 'd']);
+assert.deepEqual(linesAround(text, [1, 0, 1, 1]).map((line) => line.text), ['＊a', 'ｂ𠮷c', 'd']);
+assert.equal(linesAround(text, [7, 0, 7, 0]), null);
+assert.equal(linesAround('', [0, 0, 0, 0]).length, 1);
 
 // A huge line shows only around its mark, cut between characters; a mark
 // longer than what is shown ends with it.
@@ -71,7 +75,7 @@ const hugeCases = [
   ['z'.repeat(100) + 'n'.repeat(1000), [100, 1100], null],
 ];
 for (const [line, [start, end], expected] of hugeCases) {
-  const [shown] = linesAround(line, [0, start, end]);
+  const [shown] = linesAround(line, [0, start, 0, end]);
   assert.ok(shown.text.length < 300, `${start}: ${shown.text.length}`);
   assert.doesNotMatch(shown.text, loneSurrogate, `${start}`);
   const marked = shown.text.slice(...shown.mark);
