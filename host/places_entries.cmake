@@ -1,10 +1,13 @@
 # The modules that place the report's lines as Lua data (the places
 # entry points and dicheck-ghost): the codes of the lines, the entries with
-# their places (and as JSON, with its writer), the run of the checker with an
-# observer, and the map from the prepared text to the file as written.
+# their places (and as JSON, with its writer), what they say (with the values
+# read back from a line), the run of the checker with an observer, and the
+# map from the prepared text to the file as written.
 set(DICHECK_REPORT_PLACES_ENTRIES
   places.codes         ${PROJECT_SOURCE_DIR}/modules/places/codes.lua
   places.json          ${PROJECT_SOURCE_DIR}/modules/places/json.lua
+  places.messages      ${PROJECT_SOURCE_DIR}/modules/places/messages.lua
+  places.report_fields ${PROJECT_SOURCE_DIR}/modules/places/report_fields.lua
   places.report_places ${PROJECT_SOURCE_DIR}/modules/places/report_places.lua
   places.run           ${PROJECT_SOURCE_DIR}/modules/places/run.lua
   places.text_map      ${PROJECT_SOURCE_DIR}/modules/places/text_map.lua

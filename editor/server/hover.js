@@ -37,9 +37,7 @@ function hover(index, findings, file, position, language) {
     && covers(entry.range, position));
   const lines = !at ? [] : at.kind === 'satori' ? [say(language, 'hoverSatori', { name: at.name })]
     : describe(index, at.name, language);
-  if (meant) {
-    lines.push(say(language, 'didYouMean', { names: meant.suggestions.join(say(language, 'nameSeparator')) }));
-  }
+  if (meant) lines.push(meant.messages[language].didYouMean);
   if (lines.length === 0) return null;
   return { contents: { kind: 'plaintext', value: lines.join('\n') }, range: rangeOf(at ? at.range : meant.range) };
 }

@@ -9,11 +9,13 @@
 --       UTF-16 code units of the file as written }
 -- ReportPlaces.json(entry): an entry as JSON text, with the flags `covered`
 --   and `suppressed` that the ghost module adds when they are set, the
---   `unknownCodes` of an unused directive where it gives them, and
---   `suggestions` and `readsAsText` where they were asked for (places.meant).
+--   `unknownCodes` of an unused directive where it gives them,
+--   `suggestions` and `readsAsText` where they were asked for (places.meant),
+--   and `messages`: language -> what the entry says (places.messages).
 local Codes = require "places.codes"
 local TextMap = require "places.text_map"
 local json = require "places.json"
+local messages = require "places.messages"
 
 local format = string.format
 
@@ -72,7 +74,11 @@ function ReportPlaces.json(entry)
   if entry.readsAsText ~= nil then
     text = text .. ',"readsAsText":' .. tostring(entry.readsAsText)
   end
-  return "{" .. text .. "}"
+  local said = {}
+  for _, language in ipairs(messages.Languages) do
+    said[language] = messages.of(entry, language)
+  end
+  return "{" .. text .. ',"messages":' .. json.value(said) .. "}"
 end
 
 return ReportPlaces

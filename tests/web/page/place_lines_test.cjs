@@ -1,33 +1,10 @@
-// Report lines read back into findings, and the lines the page shows around
-// a place as the checker gives it: line ends, context, marks and long lines.
+// The lines the page shows around a place as the checker gives it: line
+// ends, context, marks (over line ends too) and long lines.
 'use strict';
 const assert = require('node:assert/strict');
 // The page's sources: web/ of this tree, unless the build names them.
 const web = process.env.DICHECK_WEB_SOURCES ?? `${__dirname}/../../../web`;
-const { parseReport } = require(`${web}/report.js`);
 const { linesAround } = require(`${web}/place_lines.js`);
-
-const reportCases = [
-  ['not found:\tdic_x.txt', { kind: 'not-found', file: 'dic_x.txt' }],
-  ['syntax error:\tsub/dic a.txt\tbefore\tline\t12\tcol\t7', { kind: 'syntax', file: 'sub/dic a.txt', line: 12, col: 7 }],
-  ['"）" expected:\tdic.txt\tbefore\tline\t3\tcol\t1', { kind: 'paren', file: 'dic.txt', line: 3, col: 1 }],
-  ['unused variable:\t起動済み\tat\tdic_talk.txt\tOnBoot\t2行目',
-    { kind: 'unused', name: '起動済み', file: 'dic_talk.txt', tag: 'OnBoot', row: 2 }],
-  ['undefined variable:\t天気\tat\tdic\tx.txt\tランダムトーク\t0行目',
-    { kind: 'undefined', name: '天気', file: 'dic\tx.txt', tag: 'ランダムトーク', row: 0 }],
-  ['undefined talk:\tしゃベリ頻度決定\tat\tdic_menu.txt\tメニュー\t3行目',
-    { kind: 'undefined-talk', name: 'しゃベリ頻度決定', file: 'dic_menu.txt', tag: 'メニュー', row: 3 }],
-  ['undefined talk:\tx\tat\tdic.txt\tt\tline 3', { kind: 'other' }],
-  ['undefined choice:\tユーザ設定\tat\tdic_menu.txt\tしゃべり頻度\t7行目',
-    { kind: 'undefined-choice', name: 'ユーザ設定', file: 'dic_menu.txt', tag: 'しゃべり頻度', row: 7 }],
-  ['syntax error:\tdic.txt\tbefore\tline\tx\tcol\t1', { kind: 'other' }],
-];
-for (const [line, expected] of reportCases) {
-  const [finding] = parseReport(line + '\n');
-  for (const [key, value] of Object.entries(expected)) assert.equal(finding[key], value, `${line}: ${key}`);
-  assert.equal(finding.text, line);
-}
-assert.equal(parseReport('').length, 0);
 
 const markedText = (lines) => {
   const line = lines.find((l) => l.mark);
@@ -82,4 +59,4 @@ for (const [line, [start, end], expected] of hugeCases) {
   if (expected) assert.equal(marked, expected, `${start}`);
   else assert.match(marked, /^n+$/, `${start}`);
 }
-console.log('place lines and report lines: all cases passed');
+console.log('place lines: all cases passed');
