@@ -13,6 +13,13 @@ set(DICHECK_REPORT_PLACES_ENTRIES
   places.text_map      ${PROJECT_SOURCE_DIR}/modules/places/text_map.lua
 )
 
+# What a finding may have meant (the places entry points and dicheck-ghost's
+# formats).
+set(DICHECK_MEANT_ENTRIES
+  places.meant    ${PROJECT_SOURCE_DIR}/modules/places/meant.lua
+  suggestions     ${PROJECT_SOURCE_DIR}/modules/suggestions.lua
+)
+
 # The modules of the places and findings entry points, which the web build
 # bundles beside the product's: the two entry modules, the observer that
 # writes the places document, and what a finding may have meant.
@@ -20,7 +27,6 @@ set(DICHECK_PLACES_ENTRIES
   places.init     ${PROJECT_SOURCE_DIR}/modules/places/init.lua
   places.findings ${PROJECT_SOURCE_DIR}/modules/places/findings.lua
   places.observer ${PROJECT_SOURCE_DIR}/modules/places/observer.lua
-  places.meant    ${PROJECT_SOURCE_DIR}/modules/places/meant.lua
-  suggestions     ${PROJECT_SOURCE_DIR}/modules/suggestions.lua
+  ${DICHECK_MEANT_ENTRIES}
   ${DICHECK_REPORT_PLACES_ENTRIES}
 )
