@@ -126,13 +126,29 @@ table_cases() {
   check "the ghost \"-\" without --" "$ghosts" 1 "$probe" "" -
   check "an option after a ghost is a folder" "$ghosts" 1 "$probe$probe" \
     $'==> with space <==\n==> -dash <==\n' "with space" -dash
-  local usage='Usage: dicheck-ghost [-h] [--version] [--suppress-all | --prune-suppressions] [--] [GHOST ...]'
+  local usage='Usage: dicheck-ghost [-h] [--version] [--format FORMAT] [--lang LANG] [--suppress-all | --prune-suppressions] [--] [GHOST ...]'
   for name in -dash -r --x; do
     check "the unknown option $name" "$ghosts" 2 "" "dicheck-ghost: unknown option: $name"$'\n'"$usage"$'\n' "$name" "with space"
   done
   check "both ways to write the suppressions" "$ghosts" 2 "" \
     "dicheck-ghost: --suppress-all and --prune-suppressions exclude each other"$'\n'"$usage"$'\n' \
     --suppress-all --prune-suppressions "with space"
+  # A format or a language the program does not have, an option without its
+  # value, and a format for a run that writes the suppressions file.
+  local words message
+  while IFS='|' read -r message words; do
+    # shellcheck disable=SC2086
+    check "usage: ${words}" "$ghosts" 2 "" "dicheck-ghost: $message"$'\n'"$usage"$'\n' $words "with space"
+  done <<'EOF_CASES'
+unknown format: xml|--format xml
+unknown format: |--format=
+unknown format: Line|--format=Line
+unknown language: fr|--lang fr
+unknown language: ja_JP|--lang=ja_JP
+--format does not go with --suppress-all or --prune-suppressions|--suppress-all --format report
+--format does not go with --suppress-all or --prune-suppressions|--format=json --prune-suppressions
+EOF_CASES
+  check "usage: --lang last" "$ghosts" 2 "" "dicheck-ghost: --lang needs a value"$'\n'"$usage"$'\n' --lang
   run "$ghosts" "$program" --help
   if [ "$status" -eq 0 ] && [ "$(head -n 1 "$work/out")" = "$usage" ] && [ ! -s "$work/err" ]; then
     echo "ok   --help"
