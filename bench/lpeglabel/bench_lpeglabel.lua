@@ -148,19 +148,17 @@ local function record_grammar(m)
 end
 case("records with Ct/Cg, 3 MB dictionary text", record_grammar, dict)
 
--- The dictionary grammar of the product itself, cut out of modules/dicheck.lua
--- (from its "Dictionary grammar" heading to its error table). Plain LPeg has
--- no throw; a failing pattern stands in, which this subject never reaches.
+-- The dictionary grammar of the product itself, its module loaded with the
+-- given lpeg. Plain LPeg has no throw; a failing pattern stands in, which
+-- this subject never reaches.
 local function product_grammar(m)
-  local file = io.open(here .. "/../../modules/dicheck.lua")
+  local file = io.open(here .. "/../../modules/dicheck/grammar.lua")
   if not file then return nil end
-  local body = file:read("a"):match("\n(%-%- Dictionary grammar.-)\nlocal Error = {")
+  local source = file:read("a")
   file:close()
-  if not body then return nil end
-  local prelude = "local lpeg = ... local P, R, S, V = lpeg.P, lpeg.R, lpeg.S, lpeg.V "
-    .. "local T = lpeg.T or function() return lpeg.P(false) end "
-    .. "local Ct, Cg, Cp = lpeg.Ct, lpeg.Cg, lpeg.Cp local END = -P(1)\n"
-  return assert(load(prelude .. body .. "\nreturn Grammar", "=dicheck grammar"))(m)
+  local lpeg = setmetatable({ T = m.T or function() return m.P(false) end }, { __index = m })
+  local env = setmetatable({ require = function() return lpeg end }, { __index = _G })
+  return assert(load(source, "=dicheck grammar", "t", env))().build(false).Grammar
 end
 if product_grammar(m) then
   case("dicheck's grammar, 3 MB dictionary text", product_grammar, dict)

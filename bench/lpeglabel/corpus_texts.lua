@@ -1,7 +1,7 @@
 -- The texts that the checker's `parse` hands to its grammar for the real
 -- dictionaries of a corpus folder (converted to UTF-8, comments removed,
--- the ghost's replace rules applied), taken from the dicheck module itself
--- while it runs over each ghost. They are written to a temporary file, a Lua
+-- the ghost's replace rules applied), taken from the checker's own loading
+-- stage while it runs over each ghost. They are written to a temporary file, a Lua
 -- chunk that returns their list, for the benchmark's worker processes.
 --   local found = dofile("corpus_texts.lua")(bench_folder, shell_quote)
 --   found: nil without a corpus; else { file = path, description = text }
@@ -15,8 +15,25 @@ return function(here, shell_quote)
   end
   probe:close()
   package.path = table.concat({ root .. "/modules/?.lua", root .. "/modules/?/init.lua",
-    root .. "/tests/dicheck/?.lua", "/usr/share/lua/5.4/?.lua", package.path }, ";")
-  local internals = require "internals"
+    "/usr/share/lua/5.4/?.lua", package.path }, ";")
+  -- Each text the loading stage matches is kept; the analysis and the report
+  -- are left out.
+  local texts, bytes = {}, 0
+  local grammar = require "dicheck.grammar"
+  local Grammar = grammar.build(false).Grammar
+  grammar.build = function()
+    return {
+      Grammar = {
+        match = function(_, text)
+          texts[#texts + 1] = text
+          bytes = bytes + #text
+          return Grammar:match(text)
+        end,
+      },
+    }
+  end
+  require("dicheck.analysis").interpret = function() end
+  require("dicheck.report").print = function() end
 
   -- Per ghost, its dictionaries and its replace list, as a user checks them.
   local ghosts, order = {}, {}
@@ -38,8 +55,6 @@ return function(here, shell_quote)
   end
   list:close()
 
-  local texts, bytes = {}, 0
-  local silent = { append = function(self) return self end, strlen = function() return 0 end }
   for _, master in ipairs(order) do
     local ghost = ghosts[master]
     local words = { table.unpack(ghost.files) }
@@ -49,19 +64,8 @@ return function(here, shell_quote)
     end
     if #ghost.files > 0 then
       package.loaded.argparse = nil  -- it keeps the command line it was loaded with
-      internals(root .. "/modules/dicheck.lua", words, function(found)
-        local grammar = found.Grammar
-        local recorder = {
-          match = function(_, text)
-            texts[#texts + 1] = text
-            bytes = bytes + #text
-            return grammar:match(text)
-          end,
-        }
-        found.replace("Grammar", recorder, { "parse" })
-        found.replace("interpret", function() end, { "main" })
-        found.replace("output", silent, { "main" })
-      end)
+      arg = { [0] = "dicheck", table.unpack(words) }
+      dofile(root .. "/modules/dicheck.lua")
     end
   end
 

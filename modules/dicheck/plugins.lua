@@ -4,16 +4,7 @@
 -- SATORI's plugin loader splits it. The same word group in any other file
 -- registers nothing.
 
-local ConfigName = "satori_conf.txt"
-
--- Whether the file as given is named satori_conf.txt, in any folder.
-local function isConfig(filename)
-  if filename == ConfigName then
-    return true
-  end
-  local folder = filename:sub(-#ConfigName - 1, -#ConfigName - 1)
-  return (folder == "/" or folder == "\\") and filename:sub(-#ConfigName) == ConfigName
-end
+local named = require "dicheck.named"
 
 -- The set of registered names of the parse trees `data` (each with its
 -- `filename`), as a table from name to true.
@@ -21,7 +12,7 @@ return function(data)
   local names = {}
   for f = 1, #data do
     local file = data[f]
-    if isConfig(file.filename) then
+    if named(file.filename, "satori_conf.txt") then
       for e = 1, #file do
         local word = file[e].word
         if word and word.wordtag == "SAORI" then

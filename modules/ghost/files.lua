@@ -6,8 +6,9 @@
 --   paths: every entry below ghost/master that is not a folder, relative to
 --     it; exists(path): whether a path exists there, links followed (by
 --     default, whether it is among `paths`).
---   choice: { dictionaries = every dic*.txt at any depth and satori_conf.txt
---     of ghost/master itself, sorted by their bytes;
+--   choice: { dictionaries = every dic*.txt at any depth, and satori_conf.txt
+--     and the after-list replace_after.txt of ghost/master itself, sorted by
+--     their bytes;
 --     replace = "replace.txt" when ghost/master holds one, else nil;
 --     arguments = the checker's command line, run inside ghost/master;
 --     files = the dictionaries and the replace list: what has to be there;
@@ -42,6 +43,9 @@ local files = {}
 local Master = "ghost/master/"
 local Replace = "replace.txt"
 local Config = "satori_conf.txt"
+-- Read by the checker as the list of texts that SATORI rewrites after each
+-- talk, not as a dictionary: a ghost with no other file has none.
+local AfterList = "replace_after.txt"
 
 local function isDictionary(path)
   local name = path:match("[^/]*$")
@@ -52,16 +56,18 @@ function files.checked(paths, exists)
   local dictionaries = {}
   local listed = {}
   local lineBreak = nil
+  local afterList = false
   for _, path in ipairs(paths) do
     listed[path] = true
-    if isDictionary(path) or path == Config then
+    if isDictionary(path) or path == Config or path == AfterList then
       if path:find("\n", 1, true) then
         lineBreak = true
       end
+      afterList = afterList or path == AfterList
       dictionaries[#dictionaries + 1] = path
     end
   end
-  if #dictionaries == 0 then
+  if #dictionaries == (afterList and 1 or 0) then
     return nil, "no-dictionary"
   end
   -- The host never sets a locale: strings compare by their bytes, as in C's.

@@ -93,6 +93,43 @@ void push_table(CaptureCursor& cc, const Capture* table, int depth) {
   cc.cur++;
 }
 
+// Where the capture that the cursor has just moved past ends.
+const char* end_of_previous(const CaptureCursor& cc) {
+  const Capture* last = cc.cur - 1;
+  return last->kind == kCapClose ? last->s : last->s + last->len;
+}
+
+// The matched text with each capture directly inside replaced by its first
+// value, which must be a string or a number; a capture without a value
+// keeps its text.
+void push_substitution(CaptureCursor& cc, const Capture* subst, int depth) {
+  lua_State* L = cc.L;
+  cc.cur++;
+  if (subst->full) {
+    lua_pushlstring(L, subst->s, subst->len);
+    return;
+  }
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  const char* text = subst->s;
+  while (cc.cur->kind != kCapClose) {
+    const char* next = cc.cur->s;
+    luaL_addlstring(&b, text, size_t(next - text));
+    int n = push_one(cc, depth);
+    if (n == 0) {
+      text = next;
+      continue;
+    }
+    if (n > 1) lua_pop(L, n - 1);
+    if (!lua_isstring(L, -1)) luaL_error(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
+    luaL_addvalue(&b);
+    text = end_of_previous(cc);
+  }
+  luaL_addlstring(&b, text, size_t(cc.cur->s - text));
+  cc.cur++;
+  luaL_pushresult(&b);
+}
+
 int push_one(CaptureCursor& cc, int depth) {
   lua_State* L = cc.L;
   if (depth > kMaxDepth) luaL_error(L, "subcapture nesting too deep");
@@ -130,6 +167,9 @@ int push_one(CaptureCursor& cc, int depth) {
     case CapKind::Position:
       lua_pushinteger(L, lua_Integer(c->s - cc.subject) + 1);
       skip_capture(cc);
+      return 1;
+    case CapKind::Substitution:
+      push_substitution(cc, c, depth + 1);
       return 1;
   }
   return 0;

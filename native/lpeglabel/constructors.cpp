@@ -143,6 +143,11 @@ int lp_Ct(lua_State* L) {
   return 1;
 }
 
+int lp_Cs(lua_State* L) {
+  push_capture(L, 1, CapKind::Substitution);
+  return 1;
+}
+
 int lp_Cg(lua_State* L) {
   to_pattern(L, 1);
   if (lua_isnoneornil(L, 2)) {
@@ -338,6 +343,7 @@ void register_constructors(lua_State* L) {
   static const luaL_Reg functions[] = {
       {"P", lp_P},   {"R", lp_R},   {"S", lp_S},   {"V", lp_V},     {"B", lp_B},
       {"T", lp_T},   {"C", lp_C},   {"Ct", lp_Ct}, {"Cg", lp_Cg},   {"Cc", lp_Cc},   {"Cp", lp_Cp},
+      {"Cs", lp_Cs},
       {"type", lp_type}, {nullptr, nullptr}};
   luaL_setfuncs(L, functions, 0);
 }

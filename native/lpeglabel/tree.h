@@ -38,7 +38,7 @@ enum class Tag : uint8_t {
   Throw,    // key = label, ps = offset to the recovery Rule (0: none)
 };
 
-enum class CapKind : uint8_t { Simple, Const, Group, Table, Position };
+enum class CapKind : uint8_t { Simple, Const, Group, Table, Position, Substitution };
 
 // Rule node flag: the rule is the start rule or is referenced somewhere.
 constexpr uint8_t kRuleUsed = 1;

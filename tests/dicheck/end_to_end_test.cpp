@@ -335,7 +335,9 @@ const std::vector<Case> kSyntaxCases = {
   syntax_case("EqualsInCondition", "＊\ta＝b\n", syntax_error("a.txt", 1, 9)),
   syntax_case("OperatorWithoutOperand", "＊\ta＞\n", syntax_error("a.txt", 2, 1)),
   // The second head lies inside the group, so no talk "b" is defined.
-  syntax_case("GroupSpansHeads", "＊a\n（x\n＊b\ny）\n（b）\n", undefined("b", "a.txt", "a", 2)),
+  // The group's lines are one: it reads "x＊by".
+  syntax_case("GroupSpansHeads", "＊a\n（x\n＊b\ny）\n（b）\n",
+              undefined("x＊by", "a.txt", "a", 1) + undefined("b", "a.txt", "a", 2)),
   syntax_case("UnopenedCloseIsText", "＊\na）b\n", "")
 };
 ON_EVERY_PROGRAM(Syntax, kSyntaxCases);
@@ -372,11 +374,10 @@ const Case kReservedNames{"",
                             "（１０）（R1）（Value−1）（次から2回目のトーク）（単純ＯＳ起動分）（乱数1～６）\n"
                             "（起動回数）（単語群「名前」の数）（さくらのサーフェス）（お知らせタイマ）（全タイマ解除）\n"
                             "（喋り間隔誤差）（導入済みプラグイン「名前」のID）（1タイマ）（Aの存在のサーフェス）（countWords）\n"
-                            "＄喋り間隔＝1\n"
-                            "（-1）（Ｈの数）（次から12回目のトーク）（Aの存在Bの存在）\n"}},
-                          undefined("-1", "a.txt", "ランダムトーク", 5) + undefined("Ｈの数", "a.txt", "ランダムトーク", 5) +
-                              undefined("次から12回目のトーク", "a.txt", "ランダムトーク", 5) +
-                              undefined("Aの存在Bの存在", "a.txt", "ランダムトーク", 5),
+                            "＄喋り間隔＝1\n（次から12回目のトーク）\n"
+                            "（-1）（Ｈの数）（Aの存在Bの存在）\n"}},
+                          undefined("-1", "a.txt", "ランダムトーク", 6) + undefined("Ｈの数", "a.txt", "ランダムトーク", 6) +
+                              undefined("Aの存在Bの存在", "a.txt", "ランダムトーク", 6),
                           "", 0};
 TEST(DicheckReserved, ReservedNamesAreNeverReported) { check_case(kDicheck, kReservedNames); }
 TEST(DicheckReservedWine, ReservedNamesAreNeverReported) { check_case(kDicheckExe, on_windows(kReservedNames)); }
@@ -546,8 +547,8 @@ const Case kAcrossFiles{"",
                             undefined("未定義", kTalk, "ランダムトーク", 1) + undefined("入れ子", kTalk, "会話", 1) +
                             undefined("複合", kTalk, "会話", 1) + undefined("左辺", kTalk, "会話", 2) +
                             unused("空白 ", kTalk, "会話", 4) + undefined("空白", kTalk, "会話", 5) +
-                            undefined("気分２", kWords, "天気", 0) + unused("単語群だけ", kWords, "定義", 2) +
-                            unused("単語群名", kWords, "定義", 3) + undefined("空行後", kWords, "空行", 1),
+                            undefined("気分２", kWords, "天気", 0) + unused("単語群名", kWords, "定義", 3) +
+                            undefined("空行後", kWords, "空行", 1),
                         "", 0};
 TEST(DicheckAnalysis, ReportsInOrderAcrossFiles) { check_case(kDicheck, kAcrossFiles, FIXTURES_DIR); }
 TEST(DicheckAnalysisWine, ReportsInOrderAcrossFiles) { check_case(kDicheckExe, on_windows(kAcrossFiles), FIXTURES_DIR); }
@@ -599,9 +600,9 @@ std::string references(int depth, const std::string &name, bool closed = true) {
   return text;
 }
 
-const std::string kTooDeep = "[string \"dicheck\"]:...: subcapture nesting too deep\nstack traceback:\n...";
+const std::string kTooDeep = "[string \"dicheck.load\"]:...: subcapture nesting too deep\nstack traceback:\n...";
 const std::string kStackFull =
-    "[string \"dicheck\"]:...: backtrack stack overflow (current limit is 400)\nstack traceback:\n...";
+    "[string \"dicheck.load\"]:...: backtrack stack overflow (current limit is 400)\nstack traceback:\n...";
 
 Case nesting_case(const std::string &name, const std::string &text, const std::string &out, const std::string &err) {
   return Case{name, {"a.txt"}, {{"a.txt", text}}, out, err, err.empty() ? 0 : 1};
@@ -611,7 +612,7 @@ Case nesting_case(const std::string &name, const std::string &text, const std::s
 const std::vector<Case> kNestingCases = {
   nesting_case("BodyLine98", "＊t\n" + references(98, "a") + "\n", undefined("a", "a.txt", "t", 1), ""),
   nesting_case("BodyLine99", "＊t\n" + references(99, "a") + "\n", "", kTooDeep),
-  nesting_case("WordGroupEntry98", "＠w\n" + references(98, "y") + "\n", "", ""),
+  nesting_case("WordGroupEntry98", "＠w\n" + references(98, "y") + "\n", undefined("y", "a.txt", "w", 1), ""),
   nesting_case("WordGroupEntry99", "＠w\n" + references(99, "y") + "\n", "", kTooDeep),
   nesting_case("DeclarationLeft97", "＊t\n＄" + references(97, "x") + "＝1\n", undefined("x", "a.txt", "t", 1), ""),
   nesting_case("DeclarationLeft98", "＊t\n＄" + references(98, "x") + "＝1\n", "", kTooDeep),

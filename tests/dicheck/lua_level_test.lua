@@ -1,8 +1,10 @@
 -- Parse trees, failure labels and positions, line and column, and reserved
--- names, checked on the patterns of the dicheck module itself.
--- usage: lua5.4 lua_level_test.lua path/to/dicheck.lua
+-- names, checked on the checker's own stage modules.
+-- usage: lua5.4 lua_level_test.lua (with the modules on LUA_PATH_5_4)
 
-local internals = require("internals")(arg[1])
+local Grammar = require("dicheck.grammar").build(false).Grammar
+local load = require("dicheck.load")
+local Reserved = require("dicheck.reserved")
 local dump = require("dump")
 local calcline = require("relabel").calcline
 
@@ -17,7 +19,7 @@ local function check(name, got, want)
 end
 
 local function match(text)
-  local tree, label, position = internals.Grammar:match(text)
+  local tree, label, position = Grammar:match(text)
   if tree then
     return dump(tree)
   end
@@ -52,14 +54,23 @@ local trees = {
   { "marks in head names", "＊a＊b\n＊＊t\t＠c\n＠＠w\n\n",
     '{{talk={start=1,talktag="a＊b"}},{talk={condition={{{name="＠c"}}},start=10,talktag="＊t"}},{word={wordtag="＠w"}}}' },
   { "declarations", "＊\n＄a=b\n＄a＝\n＄a＝b＝c\n＄a\tb\n＄＝b\n＄（x）y＝1\n＄a\tb\tc\n\n",
-    '{{talk={{{name="＄a=b"}},{l={{name="a"}}},{l={{name="a"}},r={{name="b＝c"}}},'
+    '{{talk={{l={{name="a"}},r={{name="b"}}},{l={{name="a"}}},{l={{name="a"}},r={{name="b＝c"}}},'
       .. '{l={{name="a"}},r={{name="b"}}},{{name="＄＝b"}},{l={{var={{name="x"}}},{name="y"}},r={{name="1"}}},'
       .. '{l={{name="a"}},r={{name="b\\tc"}}},start=1,talktag=""}}}' },
+  -- "=" splits only a line without a tab, "【タブ】" or "＝" anywhere, at its
+  -- first "=" outside references.
+  { "declarations at =", "＊\n＄a=b＝c\n＄a=1\tb\n＄（x=y）z=1=2\n＄（v＝w）=1\n＄=1\n＄a=\n\n",
+    '{{talk={{l={{name="a=b"}},r={{name="c"}}},{l={{name="a=1"}},r={{name="b"}}},'
+      .. '{l={{var={{name="x=y"}}},{name="z"}},r={{name="1=2"}}},{{name="＄"},{var={{name="v＝w"}}},{name="=1"}},'
+      .. '{{name="＄=1"}},{l={{name="a"}}},start=1,talktag=""}}}' },
   { "word groups know no declarations", "＠w\n＄a＝b\n\n", '{{word={{{name="＄a＝b"}},wordtag="w"}}}' },
   { "blank line is text", "＊\n  \n　\n\n\n", '{{talk={{{name="  "}},{{name="　"}},start=1,talktag=""}}}' },
-  { "group over lines", "＊\n（a\nb）c\n\n", '{{talk={{{var={{name="a"},{name="b"}}},{name="c"}},start=1,talktag=""}}}' },
-  { "group takes in a head", "＊a\n（x\n＊b\ny）\n\n",
-    '{{talk={{{var={{name="x"},{name="＊b"},{name="y"}}}},start=1,talktag="a"}}}' },
+  -- A group's lines are one line, without the tabs that begin them.
+  { "group over lines", "＊\n（a\nb）c\n\n", '{{talk={{{var={{name="ab"}}},{name="c"}},start=1,talktag=""}}}' },
+  { "group takes in a head", "＊a\n（x\n＊b\ny）\n\n", '{{talk={{{var={{name="x＊by"}}}},start=1,talktag="a"}}}' },
+  { "group's lines joined without their tabs", "＊\n（\n\tset\n\t,v\n\t,1\t\n）\n（when,（v）\n\t（w））\n\n",
+    '{{talk={{{var={{name="set,v,1\\t"}}}},{{var={{name="when,"},{var={{name="v"}}},{var={{name="w"}}}}}},'
+      .. 'start=1,talktag=""}}}' },
   { "nested groups", "＊\n（a（b（c）））\n\n",
     '{{talk={{{var={{name="a"},{var={{name="b"},{var={{name="c"}}}}}}}},start=1,talktag=""}}}' },
   { "head chars inside groups", "＊\n（＄＝\t＠）\n\n", '{{talk={{{var={{name="＄＝\\t＠"}}}},start=1,talktag=""}}}' },
@@ -90,7 +101,7 @@ local commented = {
   "\n", "a＃b\nc\n", "＃\n＃＃\n\n", "（x＃）y\n＃\nz＃a＃b\n", "\xEF\xBC\x83\xEF\n＃\xFF\n", "#a\n＃\n",
 }
 for _, text in ipairs(commented) do
-  check(("removeComments(%q)"):format(text), internals.removeComments(text), (text:gsub("＃.-\n", "\n")))
+  check(("removeComments(%q)"):format(text), load.removeComments(text), (text:gsub("＃.-\n", "\n")))
 end
 
 -- Rules are plain text: every occurrence, left to right, without overlap.
@@ -109,7 +120,7 @@ local rules = {
 }
 for _, rule in ipairs(rules) do
   check(("applyRule(%q, %q, %q)"):format(rule[1], rule[2], rule[3]),
-    internals.applyRule(rule[3], { before = rule[1], after = rule[2] }), rule[4])
+    load.applyRule(rule[3], { before = rule[1], after = rule[2] }), rule[4])
 end
 
 -- Positions to line and column: columns count bytes.
@@ -130,7 +141,7 @@ end
 
 local reserved = {
   "１０", "−５", "－－3", "R1", "Ｓ０", "C12", "Value−1", "Reference0", "Ａの数", "次のトーク",
-  "次から2回目のトーク", "次から1回目から２回目のトーク", "トーク「朝」の予約有無", "現在曜日", "現在日",
+  "次から2回目のトーク", "次から1回目から２回目のトーク", "次から12回目のトーク", "次から１２３回目のトーク", "トーク「朝」の予約有無", "現在曜日", "現在日",
   "単純ＯＳ起動分", "起動時", "単純単純累計秒", "乱数1～６", "乱数−1～－２", "起動回数",
   "最終トークからの経過秒", "変数「a」の存在", "変数「天気」か０", "変数「a」か空文字列", "単語群「名前」の数", "教わること", "文「x」の重複回避",
   "BalloonOffset3", "返信ヘッダ「X-Y」", "さくらのサーフェス", "サーフェス10", "前回終了時サーフェス0",
@@ -142,18 +153,18 @@ local reserved = {
   "FMO0name", "ＦＭＯ１keroname", "FMO12", "FMO1sakura.surface", "Aの数", "Rの数", "Sの数",
 }
 for _, name in ipairs(reserved) do
-  check("reserved: " .. name, internals.isReserved(name), true)
+  check("reserved: " .. name, Reserved.isReserved(name), true)
 end
 
 local not_reserved = {
-  "", "-1", "Ｈの数", "次から12回目のトーク", "R-1", "R", "Value", "乱数1～", "現在", "a",
+  "", "-1", "Ｈの数", "次から回目のトーク", "R-1", "R", "Value", "乱数1～", "現在", "a",
   "喋り間隔誤差x", "countWordz", "Aの存在Bの存在", "aタイマbタイマ", "タイマ", "の存在",
   "現在時刻", "起動回数x", "Ｒ−1", "単語群「a」の重複回避枯渇x",
   "FMO", "FMO1", "FMOname", "ＦＭＯ", "fmo0name", "Hの数",
   "変数「」か０", "変数「a」b」か０", "変数「a」か０x", "変数「a」か空文字", "単語群「a」か０",
 }
 for _, name in ipairs(not_reserved) do
-  check("not reserved: " .. name, internals.isReserved(name), false)
+  check("not reserved: " .. name, Reserved.isReserved(name), false)
 end
 
 print(("%d checks, %d failed"):format(checks, failures))

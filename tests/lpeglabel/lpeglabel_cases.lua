@@ -102,6 +102,16 @@ local cases = {
     [[return m.match(m.Ct(m.Cg(m.Cp(), "at") * (m.P"a" * m.Cp() * m.P"z" + m.P"ab") * m.Cp()), "abc")]], '{3,at=1}' },
   { "a position in a later start",
     [[return m.match(m.Cp() * m.P"c", "abc", 3)]], '3' },
+  -- A substitution: the text with each capture inside replaced by its first
+  -- value; a capture without a value keeps its text.
+  { "substitution of groups of constants, and of none",
+    [[return m.match(m.Cs((m.Cg(m.P"\n" * m.P"\t"^0 * m.Cc("")) + m.R"az")^0), "a\n\tb\nc")]], '"abc"' },
+  { "substitution keeps text without captures and takes first values",
+    [[return m.match(m.Cs(m.P"x" * m.Cg(m.P"y", "k") * m.C(m.P"z") * m.Cc("1", "2")), "xyz")]], '"xyz1"' },
+  { "substitution inside a table as a named field",
+    [[return m.match(m.Ct(m.Cg(m.Cs(m.P"a" * m.Cg(m.P"-" * m.Cc("")) * m.P"b"), "name")), "a-b")]], '{name="ab"}' },
+  { "substitution by a value that is no string",
+    [[return pcall(m.match, m.Cs(m.Cc(true)), "")]], 'false, "invalid replacement value (a boolean)"' },
   { "a table at top level, nothing else",
     [[return m.match(m.Ct(m.P"x"^0), "")]], '{}' },
 

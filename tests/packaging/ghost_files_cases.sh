@@ -121,13 +121,15 @@ probe_ghost() {
 
 # probe_report <argument>...: the report of the probe files for the
 # checker's command line. A name with a ? (which no Windows file name holds)
-# is not found.
+# is not found; the after-list is no dictionary and defines nothing.
 probe_report() {
   local name=前 file
   if [ "$1" = -r ]; then name=後; shift 2; fi
   shift
   for file; do
-    if [[ $file == *"?"* ]]; then
+    if [[ $file == replace_after.txt ]]; then
+      continue
+    elif [[ $file == *"?"* ]]; then
       printf 'not found:\t%s\n' "$file"
     else
       printf 'unused variable:\t%s\tat\t%s\tランダムトーク\t1行目\n' "$name" "$file"

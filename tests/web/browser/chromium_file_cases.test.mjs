@@ -44,8 +44,10 @@ describe('file selection table in Chromium', { skip: table ? false : `${paths.fi
         }
         assert.equal(got.state, 'done', why(got));
         assert.ok(utf8(got.report).equals(expected.stdout), reportDiff(utf8(got.report), expected.stdout));
-        // Each checked file has its one line, in the order of the table.
-        const checked = testCase.arguments.slice(testCase.arguments.indexOf('--') + 1);
+        // Each checked dictionary has its one line, in the order of the
+        // table; the after-list is read as a list, and has none.
+        const checked = testCase.arguments.slice(testCase.arguments.indexOf('--') + 1)
+          .filter((file) => file !== 'replace_after.txt');
         const reported = got.report.split('\n').filter((line) => line.includes('読む_')).map((line) => line.split('\t')[3]);
         assert.deepEqual(reported, checked);
       });
