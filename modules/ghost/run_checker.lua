@@ -2,14 +2,16 @@
 -- checker's module, in the current folder, with an observer that keeps the
 -- report's entries with their places (see places.report_places).
 --
--- runChecker(arguments, suggest) -> entries
+-- runChecker(arguments, suggest, codePoints) -> entries
 --   suggest: whether the entries that name something undefined also hold
---   what they may have meant (places.meant), for the page.
+--   what they may have meant (places.meant), for the page and the formats
+--   for other tools; codePoints: whether columns count code points (see
+--   places.text_map).
 local ReportPlaces = require "places.report_places"
 local run = require "places.run"
 
-return function(arguments, suggest)
-  local places = ReportPlaces.new()
+return function(arguments, suggest, codePoints)
+  local places = ReportPlaces.new(codePoints)
   run {
     arguments = arguments,
     prepared = function(...) places:prepared(...) end,
