@@ -153,6 +153,25 @@ test('places in the file as written', async (t) => {
         ['いい', 'undefined-choice', [3, 1, 3, 3]], ['y,z', 'undefined-choice', [4, 6, 4, 9]],
         ['先２', 'undefined-choice', [4, 20, 4, 22]]],
     },
+    {
+      // The tabs after a line break inside a reference are no part of it.
+      name: 'a name over lines, from its first character to its last, and a call over lines at its argument',
+      files: { 'dic.txt': '＊t\n（天\n\t気）\n（\n\tset\n\t,v\n\t,1\n）\n' },
+      places: [['天気', 'undefined-variable', [1, 1, 2, 2]], ['v', 'unused-variable', [5, 2, 5, 3]]],
+    },
+    {
+      name: 'a word\'s finding on its name',
+      files: { 'dic.txt': '＠群\n一\n\n二（名前）\n' },
+      places: [['名前', 'undefined-variable', [3, 2, 3, 4]]],
+    },
+    {
+      // The line is read again without its condition, which moves nothing
+      // before it and what follows it on to its place.
+      name: 'behind a head line\'s condition that does not parse',
+      files: { 'dic.txt': '＊a\t（x）＞５＆＆＜１\n（y）\n＊b\tz＝1\n（w）\n' },
+      places: [[undefined, 'syntax-error', [0, 11, 0, 12]], ['y', 'undefined-variable', [1, 1, 1, 2]],
+        ['w', 'undefined-variable', [3, 1, 3, 2]]],
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
