@@ -19,7 +19,7 @@ endif()
 
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/editor ${STAGE}/web)
-foreach(part editor/server editor/node_modules web/messages.js web/report.js web/checker_run.js)
+foreach(part editor/server editor/node_modules web/messages.js web/checker_run.js)
   file(CREATE_LINK ${PROJECT_DIR}/${part} ${STAGE}/${part} SYMBOLIC)
 endforeach()
 # The server requires the module where the page's scripts are.

@@ -4,6 +4,7 @@ set(DICHECK_BUNDLE_ENTRIES
   dicheck.after_list ${PROJECT_SOURCE_DIR}/modules/dicheck/after_list.lua
   dicheck.analysis   ${PROJECT_SOURCE_DIR}/modules/dicheck/analysis.lua
   dicheck.choices    ${PROJECT_SOURCE_DIR}/modules/dicheck/choices.lua
+  dicheck.delimiters ${PROJECT_SOURCE_DIR}/modules/dicheck/delimiters.lua
   dicheck.grammar    ${PROJECT_SOURCE_DIR}/modules/dicheck/grammar.lua
   dicheck.input_boxes ${PROJECT_SOURCE_DIR}/modules/dicheck/input_boxes.lua
   dicheck.load       ${PROJECT_SOURCE_DIR}/modules/dicheck/load.lua

@@ -12,8 +12,10 @@ set(DICHECK_GHOST_MODULE_ENTRIES
 )
 
 # The modules of dicheck-ghost besides the product's: its command line, the
-# ghost module and its parts, the version, the report's places and the
-# folders module.
+# language of its messages, the findings for other tools and the formats
+# that write them, the ghost module and its parts, the version, the report's
+# places with what findings may have meant, and the folders module (with the
+# user's language on Windows).
 include(${CMAKE_CURRENT_LIST_DIR}/places_entries.cmake)
 set(DICHECK_GHOST_VERSION_LUA ${CMAKE_BINARY_DIR}/ghost_version.lua)
 file(CONFIGURE OUTPUT ${DICHECK_GHOST_VERSION_LUA}
@@ -21,9 +23,22 @@ file(CONFIGURE OUTPUT ${DICHECK_GHOST_VERSION_LUA}
 set(DICHECK_GHOST_ENTRIES
   ghost.main             ${PROJECT_SOURCE_DIR}/modules/ghost/main.lua
   ghost.command          ${PROJECT_SOURCE_DIR}/modules/ghost/command.lua
+  ghost.language         ${PROJECT_SOURCE_DIR}/modules/ghost/language.lua
+  ghost.tool_path        ${PROJECT_SOURCE_DIR}/modules/ghost/tool_path.lua
+  ghost.tool_findings    ${PROJECT_SOURCE_DIR}/modules/ghost/tool_findings.lua
+  ghost.formats          ${PROJECT_SOURCE_DIR}/modules/ghost/formats/init.lua
+  ghost.formats.report   ${PROJECT_SOURCE_DIR}/modules/ghost/formats/report.lua
+  ghost.formats.line     ${PROJECT_SOURCE_DIR}/modules/ghost/formats/line.lua
+  ghost.formats.github   ${PROJECT_SOURCE_DIR}/modules/ghost/formats/github.lua
+  ghost.formats.json     ${PROJECT_SOURCE_DIR}/modules/ghost/formats/json.lua
+  ghost.formats.sarif    ${PROJECT_SOURCE_DIR}/modules/ghost/formats/sarif.lua
   ${DICHECK_GHOST_MODULE_ENTRIES}
   ghost.master_folder    ${PROJECT_SOURCE_DIR}/modules/ghost/master_folder.lua
   ghost.version          ${DICHECK_GHOST_VERSION_LUA}
   ${DICHECK_REPORT_PLACES_ENTRIES}
+  ${DICHECK_MEANT_ENTRIES}
   folders                NATIVE:luaopen_folders
 )
+if(WIN32)
+  list(APPEND DICHECK_GHOST_ENTRIES user_language NATIVE:luaopen_user_language)
+endif()

@@ -3,8 +3,9 @@
 # Wine with its 32-bit part and the Japanese locale for the Windows program,
 # fetches Lua's and utf8proc's source packages for the Windows and web
 # builds, and the npm packages pinned by lock files: puppeteer-core, which
-# drives the browsers in the page's tests, the language server's, and
-# code-server, which runs the VS Code extension in its test.
+# drives the browsers in the page's tests, the language server's, the SARIF
+# schema with Ajv and a YAML reader for the tests of dicheck-ghost's formats,
+# and code-server, which runs the VS Code extension in its test.
 # As root it installs what is missing; otherwise it names the missing ones.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -85,6 +86,7 @@ npm_ci() {
   fi
 }
 npm_ci "$root/tests/web"   # puppeteer-core
+npm_ci "$root/tests/ghost/formats"  # the SARIF schema, its validator and a YAML reader
 npm_ci "$root/editor"      # the language server's and the VS Code extension's
 
 # code-server, for the VS Code extension's test. Its native modules build

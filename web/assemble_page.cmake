@@ -12,7 +12,7 @@ foreach(required PAGE_SOURCE_DIR GLUE WASM VERSION OUTPUT)
   endif()
 endforeach()
 
-set(page_scripts messages.js zip_archive.js report.js page.js)
+set(page_scripts messages.js zip_archive.js page.js)
 set(worker_scripts checker_run.js place_lines.js worker.js)
 
 # Inside a <script> element the text must not end the element, nor open the

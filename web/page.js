@@ -319,11 +319,14 @@
     // What a directive covers is not shown; what the suppressions file
     // suppresses only on demand. Unused directives come last, as printed.
     const { findings: all, unusedDirectives } = message.decisions;
-    const findings = all.filter((entry) => !entry.covered).concat(unusedDirectives).map((entry) =>
-      Object.assign(parseReport(entry.line)[0], {
-        place: { file: entry.file, range: entry.range, suggestions: entry.suggestions, readsAsText: entry.readsAsText },
-        suppressed: Boolean(entry.suppressed),
-      }));
+    const findings = all.filter((entry) => !entry.covered).concat(unusedDirectives).map((entry) => ({
+      kind: entry.code,
+      file: entry.file,
+      text: entry.line,
+      messages: entry.messages,
+      place: { file: entry.file, range: entry.range },
+      suppressed: Boolean(entry.suppressed),
+    }));
     lastResult = { bytes: message.report, text, findings, files: check.files };
     $('report-text').textContent = text;
     renderResults();
@@ -340,8 +343,12 @@
     return node;
   }
 
+  // The kinds of findings (their codes), in the order the summary counts them.
+  const KINDS = ['not-found', 'syntax-error', 'paren-not-closed', 'unused-variable', 'undefined-variable',
+    'undefined-talk', 'undefined-choice', 'unused-directive'];
+
   function kindKey(kind) {
-    return 'kind_' + kind.replace('-', '_');
+    return 'kind_' + kind.replace(/-/g, '_');
   }
 
   // Whether the findings the ghost's suppressions file suppresses are shown.
@@ -375,27 +382,23 @@
     summary.append(element('p', null, t('findingsTotal', { count: findings.length })));
     if (suppressed > 0) summary.append(suppressedSwitch(suppressed));
     const list = element('ul', 'summary-list');
-    const kinds = FINDING_KINDS.concat(findings.some((f) => f.kind === 'other') ? ['other'] : []);
-    for (const kind of kinds) {
+    for (const kind of KINDS) {
       const count = findings.filter((finding) => finding.kind === kind).length;
       list.append(element('li', count === 0 ? 'zero' : null, t('countOf', { kind: t(kindKey(kind)), count })));
     }
     summary.append(list);
   }
 
+  // What the checker says of a finding, in the page's language.
   function describe(finding) {
-    return t('say_' + finding.kind.replace('-', '_'), finding);
+    return finding.messages[language].say;
   }
 
   // What the checker says the author may have meant, and how to print an
   // undefined variable's name that reads as text.
-  function adviceOf({ place, name }) {
-    const advice = [];
-    if (place && place.suggestions && place.suggestions.length > 0) {
-      advice.push(element('span', 'advice', t('didYouMean', { names: place.suggestions.join(t('nameSeparator')) })));
-    }
-    if (place && place.readsAsText) advice.push(element('span', 'advice', t('printAsText', { name })));
-    return advice;
+  function adviceOf(finding) {
+    const { didYouMean, printAsText } = finding.messages[language];
+    return [didYouMean, printAsText].filter(Boolean).map((text) => element('span', 'advice', text));
   }
 
   function renderFinding(finding) {
@@ -472,7 +475,7 @@
       return;
     }
     panel.append(element('p', 'place-note', t('placeEncoding_' + encoding)));
-    if (finding.kind === 'paren') panel.append(element('p', 'place-note', t('placeEndOfFile')));
+    if (finding.kind === 'paren-not-closed') panel.append(element('p', 'place-note', t('placeEndOfFile')));
     const list = element('ol', 'place-lines');
     for (const line of lines) list.append(renderLine(line));
     panel.append(list);

@@ -2,11 +2,12 @@
 // readable length around its mark, so that a huge file shows as fast as a
 // small one.
 //
-// linesAround(text, [line, start, end]) -> [{ number, text, mark?: [start, end] }]
+// linesAround(text, [line, start, endLine, end]) -> [{ number, text, mark?: [start, end] }]
 //   text: the file as written; the range as the checker's places give it
-//   (line from 0, columns from 0 in UTF-16 code units, CR LF, CR and LF each
-//   one line end). Numbers count from 1, marks are offsets into the (cut)
-//   line text. null when the text has no such line.
+//   (lines from 0, columns from 0 in UTF-16 code units, CR LF, CR and LF
+//   each one line end). Numbers count from 1, marks are offsets into the
+//   (cut) line text: every line of the range has one. null when the text
+//   has no such line.
 (function (root) {
   'use strict';
 
@@ -36,21 +37,30 @@
     return { number, text, mark: [at(mark[0]), at(mark[1])] };
   }
 
-  function linesAround(text, [line, start, end]) {
+  // The part of line `number` that a range marks, or null: from its start
+  // on its first line, up to its end on its last, the whole line between.
+  function markOn(number, lineText, [line, start, endLine, end]) {
+    if (number < line || number > endLine) return null;
+    return [number === line ? start : 0, number === endLine ? end : lineText.length];
+  }
+
+  function linesAround(text, range) {
+    const [line, , endLine] = range;
     const first = Math.max(0, line - CONTEXT_BEFORE);
     const lineEnds = new RegExp(LINE_END.source, 'g');
     const lines = [];
     let from = 0;
-    for (let number = 0; number <= line + CONTEXT_AFTER; number++) {
+    for (let number = 0; number <= endLine + CONTEXT_AFTER; number++) {
       const found = lineEnds.exec(text);
       // The empty rest after the last line end is a line only for a place on it.
-      if (!found && from === text.length && number > line) break;
+      if (!found && from === text.length && number > endLine) break;
       const to = found ? found.index : text.length;
-      if (number >= first) lines.push(shown(number + 1, text.slice(from, to), number === line ? [start, end] : null));
+      const lineText = text.slice(from, to);
+      if (number >= first) lines.push(shown(number + 1, lineText, markOn(number, lineText, range)));
       if (!found) break;
       from = lineEnds.lastIndex;
     }
-    return lines.length > 0 && lines[lines.length - 1].number > line ? lines : null;
+    return lines.length > 0 && lines[lines.length - 1].number > endLine ? lines : null;
   }
 
   root.linesAround = linesAround;

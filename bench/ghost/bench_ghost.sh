@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # dicheck-ghost on the largest ghost of a corpus (by the bytes of its
-# dictionaries) against dicheck on the same files with the same replace
-# list, in turn, round by round (so that the load of a busy machine falls on
-# both alike): the best wall time of each and their ratio (target: at most
-# 1.3).
+# dictionaries), with its report and with --format sarif, against dicheck on
+# the same files with the same replace list, in turn, round by round (so that
+# the load of a busy machine falls on all alike): the best wall time of each
+# and their ratios (targets: at most 1.3 for the report, 1.5 for SARIF).
 # usage: bench_ghost.sh path/to/dicheck-ghost path/to/dicheck [corpus] [runs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,11 +35,16 @@ best() {
   ns=$(( $(date +%s%N) - start ))
   if [ -z "${!name}" ] || [ "$ns" -lt "${!name}" ]; then printf -v "$name" '%s' "$ns"; fi
 }
-ghost_ns= dicheck_ns=
+ghost_ns= sarif_ns= dicheck_ns=
 for _ in $(seq "$runs"); do
   best ghost_ns "$ghost_exe" .
+  best sarif_ns "$ghost_exe" --format sarif .
   best dicheck_ns "$dicheck_exe" "${replace[@]}" -- "${files[@]}"
 done
 echo "$(basename "$(dirname "$(dirname "$largest")")"): ${#files[@]} files, $largest_bytes bytes, best of $runs rounds"
-awk -v g="$ghost_ns" -v d="$dicheck_ns" 'BEGIN {
-  printf "  dicheck-ghost %8.1f ms\n  dicheck       %8.1f ms\n  ratio         %8.2f\n", g / 1e6, d / 1e6, g / d }'
+awk -v g="$ghost_ns" -v s="$sarif_ns" -v d="$dicheck_ns" 'BEGIN {
+  printf "  dicheck-ghost                 %8.1f ms\n", g / 1e6
+  printf "  dicheck-ghost --format sarif  %8.1f ms\n", s / 1e6
+  printf "  dicheck                       %8.1f ms\n", d / 1e6
+  printf "  ratio, report                 %8.2f (target 1.3)\n", g / d
+  printf "  ratio, SARIF                  %8.2f (target 1.5)\n", s / d }'

@@ -1,20 +1,13 @@
-// The ghost module's decisions as diagnostics, by file, in the page's plain
-// words: one per finding that no directive covers (a Hint marked
-// `suppressed` when the suppressions file suppresses it), and a Warning for
-// each unused or unknown directive.
+// The ghost module's decisions as diagnostics, by file, in the words the
+// module gives each finding (places.messages): one per finding that no
+// directive covers (a Hint marked `suppressed` when the suppressions file
+// suppresses it), and a Warning for each unused or unknown directive.
 'use strict';
 const { DiagnosticSeverity } = require('vscode-languageserver');
-const { parseReport } = require('../../web/report.js');
 const { rangeOf } = require('./name_index.js');
-const { say } = require('./words.js');
 
 const ERRORS = new Set(['syntax-error', 'paren-not-closed', 'not-found']);
-const START_OF_FILE = [0, 0, 0];
-
-function messageOf(reportLine, language) {
-  const [finding] = parseReport(reportLine);
-  return say(language, 'say_' + finding.kind.replace('-', '_'), finding);
-}
+const START_OF_FILE = [0, 0, 0, 0];
 
 function severityOf(entry) {
   if (entry.suppressed) return DiagnosticSeverity.Hint;
@@ -31,7 +24,7 @@ function diagnosticsOf(decisions, language) {
       severity: severityOf(entry),
       source: 'dicheck',
       code: entry.code,
-      message: messageOf(entry.line, language),
+      message: entry.messages[language].say,
       data: {
         reportLine: entry.line,
         ...(entry.suppressed ? { suppressed: true } : {}),

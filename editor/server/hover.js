@@ -3,7 +3,7 @@
 // of words, or a name SATORI provides; and where the checker found the
 // name undefined, the names it may have meant.
 'use strict';
-const { rangeOf } = require('./name_index.js');
+const { rangeOf, covers } = require('./name_index.js');
 const { say } = require('./words.js');
 
 function describe(index, name, language) {
@@ -30,9 +30,6 @@ function describe(index, name, language) {
   return lines;
 }
 
-const covers = ([line, start, end], position) => line === position.line && start <= position.character
-  && position.character <= end;
-
 // findings: the report entries of the file.
 function hover(index, findings, file, position, language) {
   const at = index.occurrenceAt(file, position);
@@ -40,9 +37,7 @@ function hover(index, findings, file, position, language) {
     && covers(entry.range, position));
   const lines = !at ? [] : at.kind === 'satori' ? [say(language, 'hoverSatori', { name: at.name })]
     : describe(index, at.name, language);
-  if (meant) {
-    lines.push(say(language, 'didYouMean', { names: meant.suggestions.join(say(language, 'nameSeparator')) }));
-  }
+  if (meant) lines.push(meant.messages[language].didYouMean);
   if (lines.length === 0) return null;
   return { contents: { kind: 'plaintext', value: lines.join('\n') }, range: rangeOf(at ? at.range : meant.range) };
 }

@@ -2,9 +2,17 @@
 // file and by name, and the sections (talks and word groups) of each file.
 'use strict';
 
-// An LSP range from the places document's [line, start, end].
-function rangeOf([line, start, end]) {
-  return { start: { line, character: start }, end: { line, character: end } };
+// An LSP range from the places document's [line, start, end line, end].
+function rangeOf([line, start, endLine, end]) {
+  return { start: { line, character: start }, end: { line: endLine, character: end } };
+}
+
+// Whether a places range holds a position, its end included (where a cursor
+// right after a name stands).
+function covers([line, start, endLine, end], position) {
+  const afterStart = position.line > line || (position.line === line && position.character >= start);
+  const beforeEnd = position.line < endLine || (position.line === endLine && position.character <= end);
+  return afterStart && beforeEnd;
 }
 
 class NameIndex {
@@ -33,12 +41,11 @@ class NameIndex {
     }
   }
 
-  // The occurrence at a position (its end included, where a cursor right
-  // after a name stands), or null.
-  occurrenceAt(file, { line, character }) {
+  // The occurrence at a position, or null.
+  occurrenceAt(file, position) {
     const entry = this.files.get(file);
     if (!entry) return null;
-    return entry.names.find(({ range: [at, start, end] }) => at === line && start <= character && character <= end) || null;
+    return entry.names.find(({ range }) => covers(range, position)) || null;
   }
 
   occurrencesOf(name) {
@@ -55,4 +62,4 @@ class NameIndex {
   }
 }
 
-module.exports = { NameIndex, rangeOf };
+module.exports = { NameIndex, rangeOf, covers };

@@ -17,8 +17,8 @@ const GLOBAL = new Set(['unused-variable', 'undefined-variable']);
 const NOT_IGNORED = new Set(['not-found', 'unused-directive']);
 const ESCAPE = 'φ';
 
-const sameRange = (range, [line, start, end]) =>
-  range.start.line === line && range.start.character === start && range.end.line === line && range.end.character === end;
+const sameRange = (range, [line, start, endLine, end]) => range.start.line === line
+  && range.start.character === start && range.end.line === endLine && range.end.character === end;
 
 // The checker's finding that a client's diagnostic stands for, or
 // undefined: the one of its code and report line on its line, at its range
@@ -31,12 +31,12 @@ function findingOf(findings, diagnostic) {
   return candidates.find((entry) => sameRange(diagnostic.range, entry.range)) || candidates[0];
 }
 
-const insertion = (line, character, newText) => ({ range: rangeOf([line, character, character]), newText });
+const insertion = (line, character, newText) => ({ range: rangeOf([line, character, line, character]), newText });
 
 // The edits that print a reference's brackets, when the name stands between
 // them on its line (lineText: the text of that line).
-function printEdits([line, start, end], lineText) {
-  if (lineText[start - 1] !== '（' || lineText[end] !== '）') return null;
+function printEdits([line, start, endLine, end], lineText) {
+  if (endLine !== line || lineText[start - 1] !== '（' || lineText[end] !== '）') return null;
   return [insertion(line, start - 1, ESCAPE), insertion(line, end, ESCAPE)];
 }
 
@@ -69,7 +69,7 @@ function removeEdits(line, directive, lineText, unknownCodes) {
   const unknown = new Set(unknownCodes);
   const kept = lineText.slice(directive.listStart, directive.listEnd).split(/[,、]/)
     .map((item) => item.trim()).filter((item) => item !== '' && !unknown.has(item));
-  return [{ range: rangeOf([line, directive.listStart, directive.listEnd]), newText: ' ' + kept.join(', ') }];
+  return [{ range: rangeOf([line, directive.listStart, line, directive.listEnd]), newText: ' ' + kept.join(', ') }];
 }
 
 // findings: the report entries of the file; diagnostics: those of the

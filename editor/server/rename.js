@@ -79,11 +79,12 @@ async function rename(index, file, position, newName, lineText, { textOf, unwrit
       if (character !== null) throw refuse(language, 'renameNotInFile', { name: newName, character, file: occurrence.file });
       texts.set(occurrence.file, await textOf(occurrence.file));
     }
-    const [line, start, end] = occurrence.range;
-    const written = lineOf(texts.get(occurrence.file), line).slice(start, end);
+    const [line, start, endLine, end] = occurrence.range;
+    // A name whose reference goes on over a line end is not written as it reads.
+    const written = endLine === line ? lineOf(texts.get(occurrence.file), line).slice(start, end) : null;
     // A loop's counter stands as the start of its variable's name; the rest
     // of both names must then agree.
-    const rest = name.startsWith(written) ? name.slice(written.length) : null;
+    const rest = written !== null && name.startsWith(written) ? name.slice(written.length) : null;
     if (rest === null || !newName.endsWith(rest) || newName.length === rest.length && rest !== '') {
       throw refuse(language, 'renameNotAsWritten', { name, file: occurrence.file, line: line + 1 });
     }

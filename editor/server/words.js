@@ -1,5 +1,6 @@
 // What the server says, in Japanese or English: the page's words where the
 // page says the same (web/messages.js), and the server's own beside them.
+// What a finding says comes with it from the checker's modules.
 'use strict';
 require('../../web/messages.js');
 

@@ -12,15 +12,18 @@
 --     report: the run's report (dicheck.report);
 --     observer: the places' observer, or nil.
 --   global: nil for the first walk; the first walk's result for the second.
--- The first walk's result: the maps `var` (variables), `talk` (talk and
--- word-group names) and `section` (talk names), each from a name to its
--- marks, and the name patterns read and assigned (dicheck.name_patterns).
+-- The first walk's result, which the second returns as it is: the maps
+-- `var` (variables), `talk` (talk and word-group names) and `section` (talk
+-- names), each from a name to its marks; the name patterns read and
+-- assigned (dicheck.name_patterns); and `inputIds`, the set of the input
+-- boxes' IDs when OnUserInput stores their answers.
 local reserved = require "dicheck.reserved"
 local grammar = require "dicheck.grammar"
 local choices = require "dicheck.choices"
 local afterList = require "dicheck.after_list"
 local inputBoxes = require "dicheck.input_boxes"
 local NamePatterns = require "dicheck.name_patterns"
+local delimiters = require "dicheck.delimiters"
 local reportName = require "dicheck.report_name"
 local lpeg = require "lpeglabel"
 
@@ -30,17 +33,13 @@ local advance = grammar.advance
 
 -- SATORI's built-in calls that define or read names: the command, then the
 -- one delimiter that separates its arguments.
-local Delimiter = P "," + P "、" + P "､" + P "，"
-local CallHead = C(P "set" + P "単語の追加" + P "loop" + P "vncall") * C(Delimiter)
+local CallHead = C(P "set" + P "単語の追加" + P "loop" + P "vncall") * C(delimiters.Pattern)
 
 -- The target of a jump runs to the first tab.
 local JumpMark = grammar.JumpMark
 local JumpTarget = P(JumpMark) * C((grammar.Char - grammar.Tab) ^ 0)
 
-local function holdsComma(name)
-  return find(name, ",", 1, true) or find(name, "、", 1, true) or find(name, "，", 1, true)
-    or find(name, "､", 1, true)
-end
+local holdsComma = delimiters.heldBy
 
 -- The standing of a text that begins one of SATORI's calls.
 local Call = {}
@@ -154,16 +153,14 @@ end
 
 local function interpret(data, run, global)
   local plugins, afterTexts, report, observer = run.plugins, run.afterTexts, run.report, run.observer
-  local result = {
+  -- The second pass reads the first pass's result and makes none of its
+  -- own: a variable's entry there also says that its name takes part.
+  local result = global or {
     var = {}, talk = {}, section = {}, readPatterns = NamePatterns.new(), writePatterns = NamePatterns.new(),
   }
   local vars, talks, sections = result.var, result.talk, result.section
   local readPatterns, writePatterns = result.readPatterns, result.writePatterns
-  local firstVars, firstTalks, firstSections, builtReads, builtWrites
-  if global then
-    firstVars, firstTalks, firstSections = global.var, global.talk, global.section
-    builtReads, builtWrites = global.readPatterns, global.writePatterns
-  end
+  local inputIds = result.inputIds
   -- The observer hears of occurrences in the first pass only.
   local occurrence = not global and observer and observer.occurrence
   -- The report fields of the occurrences being visited, the file as given
@@ -178,29 +175,30 @@ local function interpret(data, run, global)
   -- pass's result. It counts only for a variable of the same name, which is
   -- tested itself, so it is never tested nor reported.
   local function registerTag(name, kind, position)
+    if global then
+      return
+    end
     local entry = talks[name]
     if not entry then
       entry = {}
       talks[name] = entry
     end
-    if not global then
-      entry.write = true
-      if occurrence then
-        occurrence(given, name, kind, true, position)
-      end
+    entry.write = true
+    if occurrence then
+      occurrence(given, name, kind, true, position)
     end
   end
 
   -- Whether the second pass lets an occurrence of a variable without its
   -- counterpart pass: a definition that a name built at run time may read,
-  -- or a read that such a name may assign, that calls a plugin, or whose
-  -- reference the after-list rewrites.
+  -- or a read that such a name may assign, that an input box assigns, that
+  -- calls a plugin, or whose reference the after-list rewrites.
   local function excused(name, write)
     if write then
-      return builtReads:matches(name)
+      return readPatterns:matches(name)
     end
     return (write == false and (plugins[name] or afterList.covers(afterTexts, name)))
-      or builtWrites:matches(name)
+      or (inputIds and inputIds[name]) or writePatterns:matches(name)
   end
 
   -- A variable's name, defined (`write` true) or read: entered in this
@@ -236,8 +234,10 @@ local function interpret(data, run, global)
         end
         return
       end
-      entry = {}
-      vars[name] = entry
+      if not global then
+        entry = {}
+        vars[name] = entry
+      end
     end
     local position = observer and list[1].at
     if position then
@@ -263,9 +263,8 @@ local function interpret(data, run, global)
       -- map is looked up only while the answer is open: these lookups take
       -- most of the second pass over large trees.
       local counterpart = write and "read" or "write"
-      local var = firstVars[name]
-      if not (var and var[counterpart]) then
-        local talk = firstTalks[name]
+      if not (entry and entry[counterpart]) then
+        local talk = talks[name]
         if not (talk and talk[counterpart]) and not excused(name, write) then
           finding(write and "unused variable:" or "undefined variable:", name, position, length)
         end
@@ -345,7 +344,7 @@ local function interpret(data, run, global)
       return
     end
     if global then
-      if not firstSections[target] then
+      if not sections[target] then
         finding("undefined talk:", target, position)
       end
     elseif occurrence then
@@ -361,7 +360,7 @@ local function interpret(data, run, global)
       if choices.namesTalk(id) then
         occurrence(given, id, "talk", false, position)
       end
-    elseif not firstSections[id] and choices.namesTalk(id) then
+    elseif not sections[id] and choices.namesTalk(id) then
       finding("undefined choice:", id, position)
     end
   end
@@ -399,10 +398,14 @@ local function interpret(data, run, global)
         tag, line = word.wordtag, 0
         registerTag(tag, "word", observer and word.at)
         registerCondition(word.condition)
-        -- SATORI expands a word as it expands a talk's line.
+        -- SATORI expands a word as it expands a talk's line. A line of one
+        -- run of text reads nothing: most are, and are passed over here.
         for number = 1, #word do
-          line = number
-          registerReads(word[number])
+          local record = word[number]
+          if record[2] or record[1].var then
+            line = number
+            registerReads(record)
+          end
         end
       else
         local talk = entry.talk
@@ -422,7 +425,9 @@ local function interpret(data, run, global)
           line = number
           local l = record.l
           if not l then
-            registerReads(record)
+            if record[2] or record[1].var then
+              registerReads(record)
+            end
             if (global or occurrence) and record.jump then
               registerJump(record)
             end
@@ -439,16 +444,16 @@ local function interpret(data, run, global)
 
   -- The IDs of input boxes, when OnUserInput stores what they ask.
   if not global and inputBoxes.handled(data) then
+    inputIds = {}
     for f = 1, #data do
       local ids = data[f].inputIds
       for i = 1, ids and #ids or 0 do
-        local entry = vars[ids[i]] or {}
-        entry.write = true
-        vars[ids[i]] = entry
+        inputIds[ids[i]] = true
       end
     end
+    result.inputIds = inputIds
   end
-  return global or result
+  return result
 end
 
 return { interpret = interpret }

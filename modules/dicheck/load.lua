@@ -94,13 +94,14 @@ function load.applyRule(text, rule, edits)
   end, edits)
 end
 
--- Where the line that holds byte `position` begins, as the report counts
--- lines: a position on a line end is on the next line.
+-- Where the line that holds byte `position` begins: a line end belongs to
+-- the line it ends (the report names the next line for it, but a head line
+-- whose condition ends too soon fails at its own end).
 local function lineStart(text, position)
   local start = 1
   while true do
     local lineEnd = find(text, "\n", start, true)
-    if not lineEnd or lineEnd > position then
+    if not lineEnd or lineEnd >= position then
       return start
     end
     start = lineEnd + 1

@@ -14,6 +14,8 @@
 -- Patterns are grouped by their text before, and within a group by their
 -- text after, so that a name is looked up once for each length of those
 -- texts, however many patterns there are.
+local heldBy = require("dicheck.delimiters").heldBy
+
 local concat = table.concat
 local sub = string.sub
 
@@ -38,7 +40,9 @@ local function addLength(lengths, length)
 end
 
 -- The texts before the first reference and after the last of a list, or
--- nil when it holds no reference.
+-- nil when it holds no reference, or when they hold a delimiter: such a
+-- pattern builds only names that take no part. Most patterns are calls of
+-- SATORI's, whose text before holds one.
 local function partsOf(list)
   local first, last
   for i = 1, #list do
@@ -50,14 +54,29 @@ local function partsOf(list)
   if not first then
     return nil
   end
-  local before, after = {}, {}
-  for i = 1, first - 1 do
-    before[#before + 1] = list[i].name
+  local prefix = first == 1 and "" or first == 2 and list[1].name or nil
+  if not prefix then
+    local before = {}
+    for i = 1, first - 1 do
+      before[i] = list[i].name
+    end
+    prefix = concat(before)
   end
-  for i = last + 1, #list do
-    after[#after + 1] = list[i].name
+  if heldBy(prefix) then
+    return nil
   end
-  return concat(before), concat(after)
+  local tail = last == #list and "" or last == #list - 1 and list[last + 1].name or nil
+  if not tail then
+    local after = {}
+    for i = last + 1, #list do
+      after[#after + 1] = list[i].name
+    end
+    tail = concat(after)
+  end
+  if heldBy(tail) then
+    return nil
+  end
+  return prefix, tail
 end
 
 function NamePatterns:add(list)

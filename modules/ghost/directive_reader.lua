@@ -3,8 +3,8 @@
 --
 -- readDirectives(text) -> list, in the order of the lines, of
 --   { line = its number in the file as written, from 1,
---     range = { line from 0, 0, column after "＃dicheck-" }: where it is
---       shown, as places give ranges (UTF-16 columns),
+--     range = { line from 0, 0, that line, column after "＃dicheck-" }:
+--       where it is shown, as places give ranges,
 --     kind = "disable-next-line", "disable", "enable" or "global", or nil
 --       when the directive is none of them,
 --     codes = set of the codes it names, or nil when it names none (every
@@ -18,7 +18,7 @@
 local Codes = require "places.codes"
 
 local Head = "＃dicheck-"
--- Every character of the head is one UTF-16 code unit.
+-- Every character of the head is one UTF-16 code unit, and one code point.
 local HeadUnits = utf8.len(Head)
 local Kinds = { ["disable-next-line"] = true, disable = true, enable = true, global = true }
 
@@ -65,7 +65,7 @@ end
 local function directiveOf(number, rest)
   local kind, list = rest:match("^([%a%-]+)(.*)$")
   list = withoutReason(list or "")
-  local range = { number - 1, 0, HeadUnits }
+  local range = { number - 1, 0, number - 1, HeadUnits }
   -- The name ends at a space or the line's end.
   if not Kinds[kind] or not (list == "" or list:find("^" .. Space) or list:sub(1, #FullWidthSpace) == FullWidthSpace) then
     return { line = number, range = range }

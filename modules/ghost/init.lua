@@ -8,7 +8,7 @@
 --      replace list, and the checker's command line (see ghost.files).
 --   2. With the choice's `files` in the current folder (ghost/master; the
 --      web build's memory file system for JavaScript callers):
---      ghost.check(choice, suppressionsText) -> decisions (see
+--      ghost.check(choice, suppressionsText [, options]) -> decisions (see
 --      ghost.decisions): every finding with its place, report line and
 --      whether a directive or the suppressions file hides it, the unused
 --      directives, the lines to print, the stale entries, and the texts of
@@ -17,7 +17,10 @@
 --      places, the suggestions, the ghost module's own decisions).
 --      suppressionsText: the bytes of the ghost's dicheck-suppressions.txt
 --      (ghost.suppressionsName, in the folder that holds ghost/master), or
---      nil when it has none.
+--      nil when it has none. options: { suggest = whether the findings that
+--      name something undefined also hold what they may have meant
+--      (places.meant), codePoints = whether columns count code points
+--      instead of UTF-16 code units }.
 -- Every value in and out is a string, a number, a boolean or a table of
 -- them, so that it can cross to JavaScript as JSON.
 local Text = require "dicheck.text"
@@ -44,14 +47,15 @@ local function directiveTexts(paths)
   return texts
 end
 
--- `suggest`: whether the findings that name something undefined also hold
--- what they may have meant (places.meant).
-function ghost.check(choice, suppressionsText, suggest)
+function ghost.check(choice, suppressionsText, options)
+  options = options or {}
   local times = StageTimes.new()
-  local entries = runChecker(choice.arguments, suggest, times)
+  local entries = runChecker(choice.arguments, options.suggest, options.codePoints, times)
   local decisions = times:measure("ghost", function()
-    utf8Names(entries)
-    return decide(entries, directiveTexts(choice.dictionaries), suppressionsText)
+    utf8Names.entries(entries)
+    local decided = decide(entries, directiveTexts(choice.dictionaries), suppressionsText)
+    utf8Names.entries(decided.unusedDirectives)
+    return decided
   end)
   decisions.times = times.ms
   return decisions

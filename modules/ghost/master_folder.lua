@@ -2,11 +2,12 @@
 -- found and entered as the shell's cd would: the folder itself when it holds
 -- ghost/master, else the folder when it is a ghost/master.
 --
--- enterMaster(start, name) -> master, ghostFolder | nil, message
+-- enterMaster(start, name) -> master, ghostFolder, inside | nil, message
 --   start: the folder the program began in, as the shell names it
 --   (folders.current), and the current folder; name: the ghost as given.
 --   master: ghost/master's path, now the current folder; ghostFolder: the
---   folder that holds it.
+--   folder that holds it; inside: where ghost/master lies in the folder
+--   given, "ghost/master" or "" (the folder is ghost/master).
 local folders = require "folders"
 
 local Windows = package.config:sub(1, 1) == "\\"
@@ -73,5 +74,5 @@ return function(start, name)
   if not entered then
     return nil, message
   end
-  return master, System.ghostOf(master)
+  return master, System.ghostOf(master), master == folder and "" or "ghost/master"
 end

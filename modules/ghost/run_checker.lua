@@ -3,16 +3,18 @@
 -- report's entries with their places (see places.report_places) and, when
 -- asked, what they may have meant (places.meant).
 --
--- runChecker(arguments, suggest, times) -> entries
+-- runChecker(arguments, suggest, codePoints, times) -> entries
 --   suggest: whether the entries that name something undefined also hold
---   what they may have meant, for the page;
---   times: the check's ghost.stage_times, which gains the stages "checker",
---   "places" (the observer's part of the run) and "suggestions".
+--   what they may have meant (places.meant), for the page and the formats
+--   for other tools; codePoints: whether columns count code points (see
+--   places.text_map); times: the check's ghost.stage_times, which gains the
+--   stages "checker", "places" (the observer's part of the run) and
+--   "suggestions".
 local ReportPlaces = require "places.report_places"
 local run = require "places.run"
 
-return function(arguments, suggest, times)
-  local places = ReportPlaces.new()
+return function(arguments, suggest, codePoints, times)
+  local places = ReportPlaces.new(codePoints)
   local firstNames
   times:measure("checker", run, {
     arguments = arguments,

@@ -49,7 +49,7 @@ function modes.check(options, arguments)
   local suppressionsText = options["--suppressions"] and assert(Text.bytes(options["--suppressions"]))
   local checked, decisions = xpcall(ghost.check, function(failure)
     return debug.traceback(failure, 2)
-  end, ghost.files.ofArguments(arguments), suppressionsText, options["--suggestions"] ~= nil)
+  end, ghost.files.ofArguments(arguments), suppressionsText, { suggest = options["--suggestions"] ~= nil })
   if not checked then
     io.stderr:write(tostring(decisions), "\n")
     os.exit(2)

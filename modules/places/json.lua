@@ -24,12 +24,17 @@ function json.list(pieces)
   return "[" .. table.concat(pieces, ",") .. "]"
 end
 
--- Any value of strings, numbers, booleans and tables of them: a table with
--- a first element, or none at all, is a list, any other an object (its keys
--- sorted, so that the text is the same on every run).
+-- JSON's null, which a Lua table cannot hold as nil.
+json.Null = setmetatable({}, { __name = "null" })
+
+-- Any value of strings, numbers, booleans, json.Null and tables of them: a
+-- table with a first element, or none at all, is a list, any other an object
+-- (its keys sorted, so that the text is the same on every run).
 function json.value(value)
   local kind = type(value)
-  if kind == "string" then
+  if value == json.Null then
+    return "null"
+  elseif kind == "string" then
     return json.string(value)
   elseif kind == "number" then
     return math.type(value) == "integer" and string.format("%d", value) or string.format("%.17g", value)

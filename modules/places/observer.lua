@@ -12,8 +12,10 @@
 --     last line, the number of body lines) and every occurrence of a name in
 --     it (name, kind "variable", "talk", "word" or "satori", whether it is a
 --     definition, range), in the order the analysis meets them; else empty.
--- A range is [line, first column, column after], lines from 0 and columns
--- from 0 in UTF-16 code units of the file as written.
+-- A range is [first line, first column, last line, column after], lines
+-- from 0 and columns from 0 in UTF-16 code units of the file as written; the
+-- last line is the first but for a name whose reference goes on over a line
+-- end.
 local json = require "places.json"
 local ReportPlaces = require "places.report_places"
 local run = require "places.run"
@@ -22,9 +24,9 @@ local meant = require "places.meant"
 local format = string.format
 
 local function sectionOf(map, kind, record, name)
-  local line, start, stop = map:range(record.at, #name)
-  return format('{"kind":"%s","name":%s,"range":[%d,%d,%d],"lines":[%d,%d],"items":%d}',
-    kind, json.string(name), line, start, stop, line, map:line(record.stop - 1), #record)
+  local line, start, endLine, stop = map:range(record.at, #name)
+  return format('{"kind":"%s","name":%s,"range":[%d,%d,%d,%d],"lines":[%d,%d],"items":%d}',
+    kind, json.string(name), line, start, endLine, stop, line, map:line(record.stop - 1), #record)
 end
 
 -- An observer that gathers the document's pieces: the report's entries (with
@@ -63,7 +65,7 @@ local function newObserver(names, suggest)
     -- name itself (a loop's counter stands as the name of its talk).
     function observer.occurrence(filename, name, kind, definition, position, length)
       local occurrences = namesOf[filename]
-      occurrences[#occurrences + 1] = format('{"name":%s,"kind":"%s","definition":%s,"range":[%d,%d,%d]}',
+      occurrences[#occurrences + 1] = format('{"name":%s,"kind":"%s","definition":%s,"range":[%d,%d,%d,%d]}',
         json.string(name), kind, definition and "true" or "false", maps[filename]:range(position, length or #name))
     end
   else

@@ -4,28 +4,32 @@
 --   { line = the line as printed, code = its code (places.codes),
 --     file = the file as given, name = the name it reports (variable, jump
 --     and choice lines) or nil,
---     range = { line, first column, column after } or nil for files that do
---       not open; lines from 0 and columns from 0 in UTF-16 code units of
---       the file as written }
+--     range = { first line, first column, last line, column after } or nil
+--       for files that do not open; lines from 0 and columns from 0 in
+--       UTF-16 code units of the file as written }
 -- ReportPlaces.json(entry): an entry as JSON text, with the flags `covered`
 --   and `suppressed` that the ghost module adds when they are set, the
---   `unknownCodes` of an unused directive where it gives them, and
---   `suggestions` and `readsAsText` where they were asked for (places.meant).
+--   `unknownCodes` of an unused directive where it gives them,
+--   `suggestions` and `readsAsText` where they were asked for (places.meant),
+--   and `messages`: language -> what the entry says (places.messages).
 local Codes = require "places.codes"
 local TextMap = require "places.text_map"
 local json = require "places.json"
+local messages = require "places.messages"
 
 local format = string.format
 
 local ReportPlaces = {}
 ReportPlaces.__index = ReportPlaces
 
-function ReportPlaces.new()
-  return setmetatable({ maps = {}, entries = {} }, ReportPlaces)
+-- codePoints: whether columns count code points instead (see
+-- places.text_map).
+function ReportPlaces.new(codePoints)
+  return setmetatable({ maps = {}, entries = {}, codePoints = codePoints }, ReportPlaces)
 end
 
 function ReportPlaces:prepared(filename, text, edits)
-  self.maps[filename] = TextMap.new(text, edits)
+  self.maps[filename] = TextMap.new(text, edits, self.codePoints)
 end
 
 function ReportPlaces:finding(line, kind, filename, name, position, length)
@@ -49,7 +53,7 @@ function ReportPlaces.json(entry)
   end
   local range = entry.range
   if range then
-    text = text .. format(',"range":[%d,%d,%d]', range[1], range[2], range[3])
+    text = text .. format(',"range":[%d,%d,%d,%d]', range[1], range[2], range[3], range[4])
   end
   if entry.covered then
     text = text .. ',"covered":true'
@@ -70,7 +74,11 @@ function ReportPlaces.json(entry)
   if entry.readsAsText ~= nil then
     text = text .. ',"readsAsText":' .. tostring(entry.readsAsText)
   end
-  return "{" .. text .. "}"
+  local said = {}
+  for _, language in ipairs(messages.Languages) do
+    said[language] = messages.of(entry, language)
+  end
+  return "{" .. text .. ',"messages":' .. json.value(said) .. "}"
 end
 
 return ReportPlaces

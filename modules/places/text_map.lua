@@ -3,21 +3,23 @@
 -- column before a comment) and then applies the replace list, rule by rule,
 -- which moves what follows each replacement. A map holds the text without
 -- comments and each rule's replacements, and gives lines from 0 and columns
--- from 0 in UTF-16 code units, as editors count them.
+-- from 0 in UTF-16 code units, as editors count them, or in code points, as
+-- compilers' messages and SARIF count them.
 local TextMap = {}
 TextMap.__index = TextMap
 
 -- text: UTF-8 with LF line ends and the LF the checker appends; edits: one
 -- list per rule of triples (first replaced byte, first byte of the
 -- replacement in the result, byte after the replaced ones), with `after` the
--- length of the replacement.
-function TextMap.new(text, edits)
-  return setmetatable({ text = text, edits = edits }, TextMap)
+-- length of the replacement; codePoints: whether columns count code points
+-- instead of UTF-16 code units.
+function TextMap.new(text, edits, codePoints)
+  return setmetatable({ text = text, edits = edits, wide = codePoints and 1 or 2 }, TextMap)
 end
 
--- Where the lines begin, and whether the text is UTF-8 without characters
--- of four bytes: found when a place of the text is first asked for, since
--- most files of a run have none.
+-- Where the lines begin, and whether the text is UTF-8 whose characters
+-- count one each (in UTF-16, none of four bytes): found when a place of the
+-- text is first asked for, since most files of a run have none.
 function TextMap:lines()
   local lineStarts = self.lineStarts
   if not lineStarts then
@@ -26,7 +28,7 @@ function TextMap:lines()
       lineStarts[#lineStarts + 1] = position
     end
     self.lineStarts = lineStarts
-    self.plain = utf8.len(self.text) ~= nil and not self.text:find("[\240-\244]")
+    self.plain = utf8.len(self.text) ~= nil and (self.wide == 1 or not self.text:find("[\240-\244]"))
   end
   return lineStarts
 end
@@ -71,11 +73,12 @@ function TextMap:source(position, isEnd)
   return math.min(position, #self.text)
 end
 
--- UTF-16 code units of bytes `from` to `to` of a text as a browser or an
--- editor decodes UTF-8: one per character, two for the characters of four
--- bytes, and one U+FFFD for each byte or piece of a sequence that is no
--- UTF-8 (the longest start of a sequence that could still be valid).
-local function decodedLength(text, from, to)
+-- Characters of bytes `from` to `to` of a text as a browser or an editor
+-- decodes UTF-8, counted `wide` for those of four bytes (2 for UTF-16 code
+-- units, 1 for code points), one for every other, and one U+FFFD for each
+-- byte or piece of a sequence that is no UTF-8 (the longest start of a
+-- sequence that could still be valid).
+local function decodedLength(text, from, to, wide)
   local units, needed, seen, lower, upper = 0, 0, 0, 0x80, 0xBF
   local i = from
   while i <= to do
@@ -103,7 +106,7 @@ local function decodedLength(text, from, to)
     else
       seen, lower, upper = seen + 1, 0x80, 0xBF
       if seen == needed then
-        units = units + (needed == 3 and 2 or 1)
+        units = units + (needed == 3 and wide or 1)
         needed, seen = 0, 0
       end
       i = i + 1
@@ -112,17 +115,17 @@ local function decodedLength(text, from, to)
   return units + (needed > 0 and 1 or 0)
 end
 
--- UTF-16 code units of bytes `from` to `to`: counted by the library where
--- the whole text is UTF-8 and holds no character of four bytes, which is
--- nearly always so.
+-- The columns that bytes `from` to `to` take: counted by the library where
+-- the whole text is UTF-8 and, for UTF-16, holds no character of four
+-- bytes, which is nearly always so.
 function TextMap:units(from, to)
   if self.plain then
     return utf8.len(self.text, from, to)
   end
-  return decodedLength(self.text, from, to)
+  return decodedLength(self.text, from, to, self.wide)
 end
 
--- Line (from 0) and UTF-16 column (from 0) of a position of the text. Places
+-- Line (from 0) and column (from 0) of a position of the text. Places
 -- are mostly asked in the order of the text: the line is looked for a few
 -- lines on from the last one first, and the last column found is kept, so
 -- that the places of one long line are counted once.
@@ -160,29 +163,29 @@ function TextMap:lineAndColumn(position)
   return low - 1, units
 end
 
--- The place of `length` bytes at `position` of the prepared text: line,
--- first column and the column after, on one line: a name that goes on over
--- a line end (a call's argument may) is placed up to the end of its first
--- line.
+-- The place of `length` bytes at `position` of the prepared text: first
+-- line, first column, last line and the column after. A name that goes on
+-- over a line end (a reference's lines are one line) ends on a later line.
 function TextMap:range(position, length)
   local from = self:source(position, false)
   local to = self:source(position + length, true)
   local line, start = self:lineAndColumn(from)
+  if to <= from then
+    return line, start, line, start
+  end
   local lineEnd = (self.lineStarts[line + 2] or #self.text + 1) - 1
   if to > lineEnd then
-    to = lineEnd
-  end
-  if to <= from then
-    return line, start, start
+    local endLine, stop = self:lineAndColumn(to)
+    return line, start, endLine, stop
   end
   local stop = start + self:units(from, to - 1)
   -- The next place on this line is counted on from here.
   self.lastPosition, self.lastUnits = to, stop
-  return line, start, stop
+  return line, start, line, stop
 end
 
 -- The place of the character at `position` of the prepared text, as the
--- place of a syntax error: nothing wide at a line's end or the text's end.
+-- place of a syntax error (a range as above, on one line): nothing wide at a line's end or the text's end.
 -- A position inside a character (a matcher may stop after its first byte)
 -- places the whole character.
 function TextMap:character(position)
@@ -199,14 +202,14 @@ function TextMap:character(position)
   local line, start = self:lineAndColumn(first)
   local byte = text:byte(first)
   if not byte or byte == 10 then
-    return line, start, start
+    return line, start, line, start
   end
   local lineEnd = (self.lineStarts[line + 2] or #text + 1) - 1
   local stop = first + 1
   while stop < lineEnd and stop < first + 4 and text:byte(stop) >= 0x80 and text:byte(stop) <= 0xBF do
     stop = stop + 1
   end
-  return line, start, start + self:units(first, stop - 1)
+  return line, start, line, start + self:units(first, stop - 1)
 end
 
 -- The line of a position of the prepared text.

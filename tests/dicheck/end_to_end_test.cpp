@@ -531,6 +531,117 @@ const std::vector<Case> kSatoriNameCases = {
 ON_EVERY_PROGRAM(SatoriNames, kSatoriNameCases);
 
 // ---------------------------------------------------------------------------
+// A ghost read as SATORI loads it: the after-list, assignments at "=", the
+// lines a reference joins, word groups' words, names built at run time,
+// input boxes and files that load as far as SATORI loads them
+
+const std::string kAfterList = "（はーと）\t♥\nはーと\tx\n（ほし\ty\nno tab\n";
+
+const std::vector<Case> kAfterListCases = {
+  // Read whole, a text it finds is never undefined, but a variable so read
+  // is read; a text that is only part of the reference stays a finding.
+  Case{"RewrittenReferences", {"a.txt", "replace_after.txt"},
+       {{"a.txt", "＊t\n（はーと）（ほし）（はーと２）（はーと（x））\n＄はーと＝1\n"}, {"replace_after.txt", kAfterList}},
+       undefined("ほし", "a.txt", "t", 1) + undefined("はーと２", "a.txt", "t", 1) + undefined("x", "a.txt", "t", 1), "", 0},
+  // Any folder's replace_after.txt is one, in CP932 too; one that does not
+  // open is reported in its place among the inputs.
+  Case{"FolderCp932AndMissing", {"a.txt", "sub/replace_after.txt", "missing/replace_after.txt", "b.txt"},
+       {{"a.txt", "＊t\n（ほし）（つき）\n"}, {"sub/replace_after.txt", "\x81\x69\x82\xD9\x82\xB5\x81\x6A\t\x81\x99\n"},
+        {"b.txt", "＊u\n（ab\n"}},
+       not_found("missing/replace_after.txt") + unclosed("b.txt", 4, 1) + undefined("つき", "a.txt", "t", 1), "", 0},
+  // Only that name: a dictionary of another name is parsed.
+  Case{"OtherNamesAreDictionaries", {"a.txt", "my_replace_after.txt"},
+       {{"a.txt", "＊t\n（はーと）\n"}, {"my_replace_after.txt", "（はーと）\t♥\n"}},
+       undefined("はーと", "a.txt", "t", 1), "", 0},
+};
+ON_EVERY_PROGRAM(AfterList, kAfterListCases);
+
+const std::vector<Case> kAssignAtEqualsCases = {
+  syntax_case("FirstEquals", "＊t\n＄a=1\n（b=c）（e=1）（g=1）\n＄b=c＝d\n＄e=1\tf\n＄g=1【タブ】h\n",
+              unused("a", "a.txt", "t", 1)),
+  // A "＝" anywhere, in a reference too, leaves "=" text; nothing before it
+  // is no assignment; nothing after it assigns nothing.
+  syntax_case("NoAssignment", "＊t\n＄（v＝w）=1\n＄=1\n＄k=\n（k）\n＄n=（o）\n（n）\n",
+              undefined("v＝w", "a.txt", "t", 1) + undefined("k", "a.txt", "t", 4) + undefined("o", "a.txt", "t", 5)),
+};
+ON_EVERY_PROGRAM(AssignAtEquals, kAssignAtEqualsCases);
+
+const std::vector<Case> kJoinedLinesCases = {
+  syntax_case("NameOverLines", "＊t\n＄ab＝1\n（a\nb）\n", ""),
+  syntax_case("CallOverLines", "＊t\n（\n\tset\n\t,v\n\t,1\n）\n（v）\n", ""),
+  syntax_case("ReferencesOverLines", "＊t\n＄v＝1\n（when,（v）\n\t（w））\n", undefined("w", "a.txt", "t", 2)),
+  // Tabs within a line stay, and a tab in either spelling after a line
+  // break other than tab bytes stays as well; the line is the first one's.
+  syntax_case("OnlyTabsAfterABreakGo", "＊t\n（a\tb）（c\n【タブ】d）\n",
+              undefined("a\tb", "a.txt", "t", 1) + undefined("c【タブ】d", "a.txt", "t", 1)),
+};
+ON_EVERY_PROGRAM(JoinedLines, kJoinedLinesCases);
+
+const std::vector<Case> kWordGroupBodyCases = {
+  syntax_case("WordsReadAndAct",
+              "＠挨拶\nこんにちは（名前）\n\n（set,代入,1）（単語の追加,追加群,x）\n（変数「存在」の存在）\n＄式＝1\n"
+              "＞無い話\n\\q[a,無い選択]\n＊t\n（代入）（追加群）（式）\n＄存在＝1\n",
+              undefined("名前", "a.txt", "挨拶", 1) + undefined("式", "a.txt", "t", 1)),
+  Case{"WordsReadAcrossFiles", {"a.txt", "b.txt"}, {{"a.txt", "＊t\n＄天気＝晴れ\n"}, {"b.txt", "＠話題\n（天気）の話\n"}}, "", "", 0},
+};
+ON_EVERY_PROGRAM(WordGroupBodies, kWordGroupBodyCases);
+
+const std::vector<Case> kBuiltNameCases = {
+  syntax_case("BothWays",
+              "＊t\n（ini_（Ｒ０））\n＄ini_a＝1\n＄ini_（Ｒ０）＝1\n（ini_x）\n（set,p_（Ｒ０）,1）\n（p_q）\n"
+              "（（Ｒ０）_count）\n＄x_count＝1\n",
+              ""),
+  // No text around the reference matches nothing; a name must be one byte
+  // longer than the texts around.
+  syntax_case("StayFindings", "＊t\n（（Ｒ０））\n＄zz＝1\n（ab（Ｒ０）cd）\n＄abcd＝1\n＄abXcd＝1\n",
+              unused("zz", "a.txt", "t", 2) + unused("abcd", "a.txt", "t", 4)),
+  Case{"AcrossFiles", {"a.txt", "b.txt"},
+       {{"a.txt", "＊t\n（mid_（Ｒ０））\n"}, {"b.txt", "＊u\n＄mid_v＝1\n（out_（Ｒ０）_in）\n＄out_x_in＝2\n＄out__in＝3\n"}},
+       unused("out__in", "b.txt", "u", 4), "", 0},
+};
+ON_EVERY_PROGRAM(BuiltNames, kBuiltNameCases);
+
+const std::string kBoxes =
+    "＊t\n\\![open,inputbox,名前]\\![open,dateinput,日付,100]\\![open,sliderinput,（x）]\\![open,passwordinput,]"
+    "\\![open,teachbox,教え]\n（名前）（日付）（教え）\n\\![open,ipinput,最後";
+
+Case boxes_case(const std::string &name, const std::string &handler, const std::string &out) {
+  return Case{name, {"h.txt", "a.txt"}, {{"h.txt", handler}, {"a.txt", kBoxes}}, out, "", 0};
+}
+
+const std::string kBoxesLeft = undefined("x", "a.txt", "t", 1) + undefined("教え", "a.txt", "t", 2);
+const std::string kBoxesAll =
+    undefined("x", "a.txt", "t", 1) + undefined("名前", "a.txt", "t", 2) + undefined("日付", "a.txt", "t", 2) + undefined("教え", "a.txt", "t", 2);
+
+const std::vector<Case> kInputBoxCases = {
+  boxes_case("Handled", "＊OnUserInput\n＄（Ｒ０）\t（Ｒ１）\n", kBoxesLeft),
+  boxes_case("HandledR0AtEquals", "＊OnUserInput\n＄（R0）=（Ｒ１）\n", kBoxesLeft),
+  boxes_case("HandledReference0", "＊OnUserInput\n＄（Reference０）＝（Ｒ１）\n", kBoxesLeft),
+  boxes_case("OtherHandler", "＊OnUserInputCancel\n＄（Ｒ０）\t（Ｒ１）\n", kBoxesAll),
+  boxes_case("OtherName", "＊OnUserInput\n＄（Ｒ１）\t（Ｒ０）\n＄Ｒ０\t1\n＄（Ｒ０）_x\t1\n", kBoxesAll),
+};
+ON_EVERY_PROGRAM(InputBoxes, kInputBoxCases);
+
+const std::vector<Case> kLoadsAsFarAsSatoriCases = {
+  // "φ" makes the next character text and a "）" with none open is text: the
+  // line of "（y" and the lines after it are lost.
+  syntax_case("UnclosedLosesItsLineOn", "＊a\n＄x＝1\nφ（\n）\n＊b\n（x）（y\n＊c\n＄z＝1\n",
+              unclosed("a.txt", 10, 1) + unused("x", "a.txt", "a", 1)),
+  syntax_case("UnclosedInCondition", "＊a\n＄q＝1\n＊b\t（x\n", unclosed("a.txt", 5, 1) + unused("q", "a.txt", "a", 1)),
+  // Each failing condition is dropped in turn, also one that fails at its
+  // line's end; only the first failure is reported.
+  syntax_case("HeadConditionsDropped", "＊a\t（x）＞５＆＆＜１９\n（y）\n＊b\tz＝1\n＄w＝1\n＊c\t（v）＞1\n＠d\tu＞\n（s）\n",
+              syntax_error("a.txt", 1, 30) + undefined("y", "a.txt", "a", 1) + unused("w", "a.txt", "b", 1) +
+                  undefined("v", "a.txt", "c", 0) + undefined("s", "a.txt", "d", 1)),
+  syntax_case("HeadThenUnclosed", "＊a【タブ】＝\n＄q＝1\n＊b\t＞\n（q）（（\n",
+              syntax_error("a.txt", 2, 1) + unused("q", "a.txt", "a", 1)),
+  // Any other failure leaves the file out.
+  syntax_case("OtherFailureLeavesFileOut", "＊a\n＄x＝1\nab\xff\n", syntax_error("a.txt", 3, 3)),
+  syntax_case("HeadWithoutTab", "＠\n＊t\n（y）\n", syntax_error("a.txt", 2, 1)),
+};
+ON_EVERY_PROGRAM(LoadsAsFarAsSatori, kLoadsAsFarAsSatoriCases);
+
+// ---------------------------------------------------------------------------
 // Definitions and uses across files
 
 const std::string kTalk = "dic_talk.txt", kWords = "dic_words.txt";

@@ -4,8 +4,8 @@
 # stand_in: a copy of the script beside a stand-in dicheck that logs where it
 # runs and what it gets, on the ghosts of ghost_files_cases.json and others;
 # dicheck: build/dicheck-ghost and an installed pair with the real dicheck on
-# the example ghost; readme: the pre-commit hook and the CI command of
-# README.md in a Git repository holding a ghost.
+# the example ghost; readme: the pre-commit hook of README.md in a Git
+# repository holding a ghost.
 set -euo pipefail
 mode=$1 source=$2 build=$3 work=$4 version=${5:-}
 # shellcheck source-path=SCRIPTDIR source=ghost_files_cases.sh
@@ -126,13 +126,29 @@ table_cases() {
   check "the ghost \"-\" without --" "$ghosts" 1 "$probe" "" -
   check "an option after a ghost is a folder" "$ghosts" 1 "$probe$probe" \
     $'==> with space <==\n==> -dash <==\n' "with space" -dash
-  local usage='Usage: dicheck-ghost [-h] [--version] [--suppress-all | --prune-suppressions] [--] [GHOST ...]'
+  local usage='Usage: dicheck-ghost [-h] [--version] [--format FORMAT] [--lang LANG] [--suppress-all | --prune-suppressions] [--] [GHOST ...]'
   for name in -dash -r --x; do
     check "the unknown option $name" "$ghosts" 2 "" "dicheck-ghost: unknown option: $name"$'\n'"$usage"$'\n' "$name" "with space"
   done
   check "both ways to write the suppressions" "$ghosts" 2 "" \
     "dicheck-ghost: --suppress-all and --prune-suppressions exclude each other"$'\n'"$usage"$'\n' \
     --suppress-all --prune-suppressions "with space"
+  # A format or a language the program does not have, an option without its
+  # value, and a format for a run that writes the suppressions file.
+  local words message
+  while IFS='|' read -r message words; do
+    # shellcheck disable=SC2086
+    check "usage: ${words}" "$ghosts" 2 "" "dicheck-ghost: $message"$'\n'"$usage"$'\n' $words "with space"
+  done <<'EOF_CASES'
+unknown format: xml|--format xml
+unknown format: |--format=
+unknown format: Line|--format=Line
+unknown language: fr|--lang fr
+unknown language: ja_JP|--lang=ja_JP
+--format does not go with --suppress-all or --prune-suppressions|--suppress-all --format report
+--format does not go with --suppress-all or --prune-suppressions|--format=json --prune-suppressions
+EOF_CASES
+  check "usage: --lang last" "$ghosts" 2 "" "dicheck-ghost: --lang needs a value"$'\n'"$usage"$'\n' --lang
   run "$ghosts" "$program" --help
   if [ "$status" -eq 0 ] && [ "$(head -n 1 "$work/out")" = "$usage" ] && [ ! -s "$work/err" ]; then
     echo "ok   --help"
@@ -272,14 +288,13 @@ dicheck_cases() {
 }
 
 readme_cases() {
-  local hook ci_command repo=$work/repo
+  local hook repo=$work/repo
   hook=$(fenced_block "### Git pre-commit hook")
-  ci_command=$(fenced_block "### GitHub Actions" | awk '/- name: Check the ghost$/ { getline; sub(/^ *run: /, ""); print; exit }')
-  if [ -z "$hook" ] || [ -z "$ci_command" ]; then
-    echo "FAIL the hook or the CI command is missing from README.md"
+  if [ -z "$hook" ]; then
+    echo "FAIL the hook is missing from README.md"
     exit 1
   fi
-  export PATH=$build:$PATH GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
+  export PATH=$build:$PATH GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null LC_ALL=C.UTF-8
   export GIT_AUTHOR_NAME=test GIT_AUTHOR_EMAIL=test@example.org GIT_COMMITTER_NAME=test GIT_COMMITTER_EMAIL=test@example.org
 
   git init -q "$repo"
@@ -287,19 +302,16 @@ readme_cases() {
   chmod +x "$repo/.git/hooks/pre-commit"
   mkdir -p "$repo/ghost/master"
   printf '＊OnBoot\nこんにちは（天気）。\n' >"$repo/ghost/master/dic_talk.txt"
-  local finding=$'undefined variable:\t天気\tat\tdic_talk.txt\tOnBoot\t1行目\n'
-
-  run "$repo" sh -e -c "$ci_command"
-  expect "CI command with a finding" "$finding" "$work/out"
-  expect_status "CI command with a finding: exit status" 1
+  local finding='ghost/master/dic_talk.txt:2:7: warning: The variable "天気" is used but never set (line 1 of OnBoot, counted from its head line). [undefined-variable]'
 
   # Committed from a folder that is no ghost: the hook checks from the top.
   git -C "$repo" add -A
   run "$repo/ghost" git commit -q -m "a finding"
   if [ "$status" -eq 0 ] || git -C "$repo" rev-parse -q --verify HEAD >/dev/null; then
     echo "FAIL the hook let a commit with a finding through"; failures=$((failures + 1))
-  elif ! grep -qF "${finding%$'\n'}" "$work/out" "$work/err"; then
-    echo "FAIL the refused commit does not show the report"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+  elif ! cat "$work/out" "$work/err" | grep -qxF "$finding"; then
+    echo "FAIL the refused commit does not show the finding at its place"; cat "$work/out" "$work/err"
+    failures=$((failures + 1))
   else
     echo "ok   the hook refuses a commit with a finding"
   fi
@@ -312,10 +324,6 @@ readme_cases() {
   else
     echo "ok   the hook accepts a clean commit"
   fi
-
-  run "$repo" sh -e -c "$ci_command"
-  expect "CI command on a clean ghost" "" "$work/out"
-  expect_status "CI command on a clean ghost: exit status" 0
 }
 
 "${mode}_cases"

@@ -29,8 +29,10 @@ local function findings(filename)
   return table.concat(written)
 end
 
+-- An entry up to what it says, which comes last: its code, name and what it
+-- may have meant.
 local function entryOf(document, kind, name)
-  for entry in document:gmatch("{[^{}]*}") do
+  for entry in document:gmatch('{"line":.-"messages":') do
     if entry:find('"code":"' .. Codes[kind] .. '"') and entry:find('"name":"' .. name .. '"', 1, true) then
       return entry
     end

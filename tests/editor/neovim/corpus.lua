@@ -18,14 +18,12 @@ local KINDS = {
 }
 
 -- Why the text at a finding's range stands for its name, or nil.
-local function names_it(text, finding, line_length, diagnostic, rules)
+local function names_it(text, finding, rules)
   if text == finding.name then return 'the name' end
   -- loop assigns TALKカウンタ and is placed at TALK.
   if text .. 'カウンタ' == finding.name then return 'a loop counter' end
-  -- A name that goes on over a line end is placed up to the end of its line.
-  if finding.name:sub(1, #text + 1) == text .. '\t' and diagnostic.end_col == line_length then
-    return 'a name over a line end'
-  end
+  -- A reference's lines read as one: each line end goes with the tabs after it.
+  if text:gsub('\n\t*', '') == finding.name then return 'a name over a line end' end
   -- Where the replace list put a reference, the range holds what it replaced.
   if #rules > 0 and t.apply_rules(rules, text):find(finding.name, 1, true) then return 'a replaced text' end
 end
@@ -90,9 +88,7 @@ t.run({
         end
         if finding.name then
           local text = t.diagnostic_text(buffer, diagnostic)
-          local line_length = #vim.api.nvim_buf_get_lines(buffer, diagnostic.lnum, diagnostic.lnum + 1, false)[1]
-          if diagnostic.end_lnum ~= diagnostic.lnum
-            or not names_it(text, finding, line_length, diagnostic, rules) then
+          if not names_it(text, finding, rules) then
             problem(file, line, diagnostic, string.format('holds %q', text))
           end
         else

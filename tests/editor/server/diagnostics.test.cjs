@@ -31,6 +31,14 @@ const CASES = [
   { ghost: 'broken', findings: [
     ['dic_bad_byte.txt', 'syntax-error', 1, '\ufffd'],
     ['dic_open.txt', 'paren-not-closed', 'end', ''],
+  ] },  // Read as SATORI loads it: the after-list's heart, the input box's name
+  // and the talk whose condition does not parse are no findings, the word's
+  // reference and a name over two lines are.
+  { ghost: 'satori_loads', findings: [
+    ['dic_talk.txt', 'syntax-error', 6, '１'],
+    ['dic_talk.txt', 'undefined-variable', 7, '未定義'],
+    ['dic_talk.txt', 'undefined-variable', 10, '語尾'],
+    ['dic_lines.txt', 'undefined-variable', 1, '天\n\t気'],
   ] },
 ];
 
@@ -54,8 +62,7 @@ for (const { ghost, findings } of CASES) {
       const lines = linesOf(text);
       for (const diagnostic of client.diagnosticsOf(filePath)) {
         all.push(diagnostic);
-        const { start, end } = diagnostic.range;
-        assert.equal(start.line, end.line);
+        const { start } = diagnostic.range;
         const atEnd = start.line === lines.length - 1 && start.character === lines[start.line].length;
         seen.push([file, diagnostic.code, atEnd ? 'end' : start.line, textAt(text, diagnostic.range)]);
         assert.equal(diagnostic.source, 'dicheck');

@@ -45,8 +45,12 @@ function linesOf(text) {
 }
 
 // The text of one line's range, in UTF-16 code units as LSP counts them.
+// The text a range covers, over its lines, joined with LF.
 function textAt(text, { start, end }) {
-  return linesOf(text)[start.line].slice(start.character, end.character);
+  const lines = linesOf(text).slice(start.line, end.line + 1);
+  lines[lines.length - 1] = lines[lines.length - 1].slice(0, end.character);
+  lines[0] = lines[0].slice(start.character);
+  return lines.join('\n');
 }
 
 // dicheck-ghost's report lines for a ghost's folder.

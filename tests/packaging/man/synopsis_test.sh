@@ -9,10 +9,15 @@ set -euo pipefail
 dicheck=$4
 install_manual "$1" "$2" "$3"
 
-# The first line after the heading, without its indentation.
+# The paragraph after the heading as one line, without its indentation and
+# without the hyphens of words broken at a line's end.
 synopsis() {
   render_page "$1" "$2" |
-    awk 'found == 1 { sub(/^ +/, ""); print; found = 2 } /^(SYNOPSIS|書式)$/ { found = 1 }'
+    awk 'found == 1 && /^ *$/ { if (text != "") found = 2 }
+      found == 1 && !/^ *$/ { sub(/^ +/, ""); if (sub(/‐$/, "", text)) text = text $0;
+        else text = text (text == "" ? "" : " ") $0 }
+      /^(SYNOPSIS|書式)$/ { found = 1 }
+      END { print text }'
 }
 check() {
   if [ "$2" != "$3" ]; then

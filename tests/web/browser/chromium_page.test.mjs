@@ -188,12 +188,20 @@ describe('page in Chromium', () => {
   const missingTalks = [
     { what: 'a jump to a missing talk', folder: 'jump', kind: 'undefined_talk', line: 'undefined talk:',
       dictionary: '＊メニュー\n（天気）の話。\n＞しゃベリ頻度決定\n＊喋り頻度決定\n頻度を決めます。\n',
-      name: 'しゃベリ頻度決定', placeText: '＞しゃベリ頻度決定' },
+      name: 'しゃベリ頻度決定', placeText: '＞しゃベリ頻度決定',
+      says: {
+        ja: '「＞しゃベリ頻度決定」で飛ぶ先のトークがありません。「＊しゃベリ頻度決定」はどのファイルにもありません（メニュー の 2 行目）。',
+        en: 'The jump "＞しゃベリ頻度決定" goes to a talk that does not exist: no file has "＊しゃベリ頻度決定" (line 2 of メニュー, counted from its head line).',
+      } },
     { what: 'a choice to a missing talk', folder: 'choice', kind: 'undefined_choice', line: 'undefined choice:',
       dictionary: '＊メニュー\n（天気）の話。\n＿もどる\tユーザ設定\n＊喋り頻度決定\n頻度を決めます。\n',
-      name: 'ユーザ設定', placeText: '＿もどる' },
+      name: 'ユーザ設定', placeText: '＿もどる',
+      says: {
+        ja: '選択肢「ユーザ設定」を選んでも、行き先のトークがありません。「＊ユーザ設定」はどのファイルにもありません（メニュー の 2 行目）。',
+        en: 'The choice "ユーザ設定" leads to a talk that does not exist: no file has "＊ユーザ設定" (line 2 of メニュー, counted from its head line).',
+      } },
   ];
-  for (const { what, folder, kind, line, dictionary, name, placeText } of missingTalks) {
+  for (const { what, folder, kind, line, dictionary, name, placeText, says } of missingTalks) {
     test(`${what}: its own words in both languages, and its line`, { timeout: 30000 }, async () => {
       const { page, work } = fixture;
       const ghost = writeTree(path.join(work, folder), { 'ghost/master/dic_menu.txt': dictionary });
@@ -216,15 +224,12 @@ describe('page in Chromium', () => {
         const { words, counted, findings, lang } = await shownIn(language);
         assert.equal(lang, language);
         const label = words[`kind_${kind}`];
-        assert.notEqual(label, words.kind_undefined, `${language}: a label of its own`);
+        assert.notEqual(label, words.kind_undefined_variable, `${language}: a label of its own`);
         assert.equal(counted.length, 2, `${language}: two kinds counted: ${counted}`);
         assert.ok(counted.some((item) => item.includes(label) && item.includes('1')), `${language}: ${counted}`);
-        assert.ok(!counted.some((item) => item.includes(words.kind_other)), `${language}: nothing counted as other`);
         const finding = findings.find((shown) => shown.kind === label);
         assert.ok(finding, `${language}: a finding with the label ${label}: ${JSON.stringify(findings)}`);
-        const sentence = words[`say_${kind}`].replace(/\{(\w+)\}/g,
-          (whole, mark) => ({ name, tag: 'メニュー', row: 2 })[mark] ?? whole);
-        assert.ok(finding.text.includes(sentence), `${language}: ${finding.text} says ${sentence}`);
+        assert.ok(finding.text.includes(says[language]), `${language}: ${finding.text} says ${says[language]}`);
       }
       await page.select('#language', 'ja');
 

@@ -33,8 +33,13 @@ async function linesAsWritten(bytes) {
   return text.split(/\r\n|\r|\n/);
 }
 
-function textAt(lines, [line, start, end]) {
-  return (lines[line] || '').slice(start, end);
+// A reference's lines read as one: each line end goes with the tabs after it.
+const joined = (text) => text.replace(/\n\t*/g, '');
+
+// The text of a range, its lines joined by LF.
+function textAt(lines, [line, start, endLine, end]) {
+  if (line === endLine) return (lines[line] || '').slice(start, end);
+  return [lines[line].slice(start), ...lines.slice(line + 1, endLine), lines[endLine].slice(0, end)].join('\n');
 }
 
 async function check(files, args) {
@@ -73,18 +78,15 @@ test('the corpus: the same report, and every place holds its name', { skip: !cor
     for (const file of files) lines.set(file.path, await linesAsWritten(file.bytes));
     for (const entry of places.report) {
       if (!entry.name) continue;
-      const written = textAt(lines.get(entry.file), entry.range);
-      assert.ok(written === entry.name || written + 'カウンタ' === entry.name || entry.name.startsWith(written + '\t'),
+      const written = joined(textAt(lines.get(entry.file), entry.range));
+      assert.ok(written === entry.name || written + 'カウンタ' === entry.name,
         `${run}: ${entry.line} at ${JSON.stringify(entry.range)} holds ${JSON.stringify(written)}`);
     }
     for (const file of places.files) {
       for (const occurrence of file.names) {
-        const lineText = lines.get(file.file)[occurrence.range[0]];
-        const written = textAt(lines.get(file.file), occurrence.range);
-        // A loop's counter stands as its talk; a name that goes on over a
-        // line end is placed on its first line.
-        const overLines = occurrence.range[2] === lineText.length && occurrence.name.startsWith(written);
-        assert.ok(written === occurrence.name || written + 'カウンタ' === occurrence.name || overLines,
+        const written = joined(textAt(lines.get(file.file), occurrence.range));
+        // A loop's counter stands as its talk.
+        assert.ok(written === occurrence.name || written + 'カウンタ' === occurrence.name,
           `${run}: ${file.file} ${JSON.stringify(occurrence)} holds ${JSON.stringify(written)}`);
       }
       for (const section of file.sections) {
@@ -99,7 +101,7 @@ test('places in the file as written', async (t) => {
     {
       name: 'after a comment and its line, on CR LF lines',
       files: { 'dic.txt': '＃only a comment\r\n＊t\r\n＄a＝1 ＃note（b）\r\n（a）（c）\r\n' },
-      places: [['c', 'undefined-variable', [3, 4, 5]]],
+      places: [['c', 'undefined-variable', [3, 4, 3, 5]]],
     },
     {
       name: 'behind replacements that make the text longer and shorter',
@@ -108,35 +110,35 @@ test('places in the file as written', async (t) => {
         'dic.txt': '＊t\nLONGLONG（a）x（b）\n',
       },
       args: ['-r', 'replace.txt', 'dic.txt'],
-      places: [['a', 'undefined-variable', [1, 9, 10]], ['長い名前', 'undefined-variable', [1, 11, 12]],
-        ['b', 'undefined-variable', [1, 13, 14]]],
+      places: [['a', 'undefined-variable', [1, 9, 1, 10]], ['長い名前', 'undefined-variable', [1, 11, 1, 12]],
+        ['b', 'undefined-variable', [1, 13, 1, 14]]],
     },
     {
       name: 'characters outside the BMP and half-width kana count as UTF-16 does',
       files: { 'dic.txt': '＊t\n𠮷ｶﾅ（𠮷）（ｶﾅ）\n' },
-      places: [['𠮷', 'undefined-variable', [1, 5, 7]], ['ｶﾅ', 'undefined-variable', [1, 9, 11]]],
+      places: [['𠮷', 'undefined-variable', [1, 5, 1, 7]], ['ｶﾅ', 'undefined-variable', [1, 9, 1, 11]]],
     },
     {
       name: 'a CP932 file',
       files: { 'dic.txt': Buffer.from('819683650a8fcc816982a0816a0a', 'hex') }, // ＊テ\n称（あ）\n
-      places: [['あ', 'undefined-variable', [1, 2, 3]]],
+      places: [['あ', 'undefined-variable', [1, 2, 1, 3]]],
     },
     {
       name: 'a syntax error at its character, a parenthesis never closed at the end',
       files: { 'a.txt': '＊t\nab\xff\n', 'b.txt': '＊t\n（a\n' },
       args: ['a.txt', 'b.txt'],
       raw: true,
-      places: [[undefined, 'syntax-error', [1, 2, 3]], [undefined, 'paren-not-closed', [2, 0, 0]]],
+      places: [[undefined, 'syntax-error', [1, 2, 1, 3]], [undefined, 'paren-not-closed', [2, 0, 2, 0]]],
     },
     {
       name: 'a syntax error inside a character, which is placed whole',
       files: { 'dic.txt': '＊お別れ\t𠮷ｶﾞ＝ｶ\n' },
-      places: [[undefined, 'syntax-error', [0, 10, 11]]],
+      places: [[undefined, 'syntax-error', [0, 10, 0, 11]]],
     },
     {
       name: 'a jump and an unused set',
       files: { 'dic.txt': '＊t\n＞どこ\tcond\n（set、v、1）\n' },
-      places: [['どこ', 'undefined-talk', [1, 1, 3]], ['v', 'unused-variable', [2, 5, 6]]],
+      places: [['どこ', 'undefined-talk', [1, 1, 1, 3]], ['v', 'unused-variable', [2, 5, 2, 6]]],
     },
     {
       // Without a tab the ID is the label, placed there; a quoted ID
@@ -147,9 +149,28 @@ test('places in the file as written', async (t) => {
         'dic.txt': '＊t\n＿ラベル\t【タブ】先＃note\n＿a,b\n＿いい\n\\q[x,"y,z"]LONG\\q[a,先２]\n',
       },
       args: ['-r', 'replace.txt', 'dic.txt'],
-      places: [['先', 'undefined-choice', [1, 9, 10]], ['b', 'undefined-choice', [2, 3, 4]],
-        ['いい', 'undefined-choice', [3, 1, 3]], ['y,z', 'undefined-choice', [4, 6, 9]],
-        ['先２', 'undefined-choice', [4, 20, 22]]],
+      places: [['先', 'undefined-choice', [1, 9, 1, 10]], ['b', 'undefined-choice', [2, 3, 2, 4]],
+        ['いい', 'undefined-choice', [3, 1, 3, 3]], ['y,z', 'undefined-choice', [4, 6, 4, 9]],
+        ['先２', 'undefined-choice', [4, 20, 4, 22]]],
+    },
+    {
+      // The tabs after a line break inside a reference are no part of it.
+      name: 'a name over lines, from its first character to its last, and a call over lines at its argument',
+      files: { 'dic.txt': '＊t\n（天\n\t気）\n（\n\tset\n\t,v\n\t,1\n）\n' },
+      places: [['天気', 'undefined-variable', [1, 1, 2, 2]], ['v', 'unused-variable', [5, 2, 5, 3]]],
+    },
+    {
+      name: 'a word\'s finding on its name',
+      files: { 'dic.txt': '＠群\n一\n\n二（名前）\n' },
+      places: [['名前', 'undefined-variable', [3, 2, 3, 4]]],
+    },
+    {
+      // The line is read again without its condition, which moves nothing
+      // before it and what follows it on to its place.
+      name: 'behind a head line\'s condition that does not parse',
+      files: { 'dic.txt': '＊a\t（x）＞５＆＆＜１\n（y）\n＊b\tz＝1\n（w）\n' },
+      places: [[undefined, 'syntax-error', [0, 11, 0, 12]], ['y', 'undefined-variable', [1, 1, 1, 2]],
+        ['w', 'undefined-variable', [3, 1, 3, 2]]],
     },
   ];
   for (const c of cases) {
@@ -181,20 +202,20 @@ test('sections and occurrences', async () => {
   const { places } = await check([{ path: 'dic.txt', bytes: bytesOf(text) }], ['dic.txt']);
   const [file] = places.files;
   assert.deepStrictEqual(file.sections, [
-    { kind: 'talk', name: '挨拶', range: [0, 1, 3], lines: [0, 3], items: 2 },
-    { kind: 'word', name: '群', range: [4, 1, 2], lines: [4, 6], items: 2 },
-    { kind: 'talk', name: '', range: [7, 1, 1], lines: [7, 9], items: 1 },
+    { kind: 'talk', name: '挨拶', range: [0, 1, 0, 3], lines: [0, 3], items: 2 },
+    { kind: 'word', name: '群', range: [4, 1, 4, 2], lines: [4, 6], items: 2 },
+    { kind: 'talk', name: '', range: [7, 1, 7, 1], lines: [7, 9], items: 1 },
   ]);
   assert.deepStrictEqual(file.names.map((n) => [n.name, n.kind, n.definition, n.range]), [
-    ['挨拶', 'talk', true, [0, 1, 3]],
-    ['a', 'variable', true, [1, 5, 6]],
-    ['巡回カウンタ', 'variable', true, [1, 15, 17]],
-    ['a', 'variable', false, [1, 30, 31]],
-    ['変数「z」か０', 'satori', false, [1, 33, 40]],
-    ['z', 'variable', false, [1, 36, 37]],
-    ['巡回', 'talk', false, [2, 1, 3]],
-    ['群', 'word', true, [4, 1, 2]],
-    ['群2', 'word', true, [8, 7, 9]],
-    ['現在時', 'satori', false, [8, 13, 16]],
+    ['挨拶', 'talk', true, [0, 1, 0, 3]],
+    ['a', 'variable', true, [1, 5, 1, 6]],
+    ['巡回カウンタ', 'variable', true, [1, 15, 1, 17]],
+    ['a', 'variable', false, [1, 30, 1, 31]],
+    ['変数「z」か０', 'satori', false, [1, 33, 1, 40]],
+    ['z', 'variable', false, [1, 36, 1, 37]],
+    ['巡回', 'talk', false, [2, 1, 2, 3]],
+    ['群', 'word', true, [4, 1, 4, 2]],
+    ['群2', 'word', true, [8, 7, 8, 9]],
+    ['現在時', 'satori', false, [8, 13, 8, 16]],
   ]);
 });
