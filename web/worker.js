@@ -43,7 +43,10 @@ const compiledModule = (() => {
 })();
 
 compiledModule.then(
-  () => self.postMessage({ type: 'ready' }),
+  () => {
+    self.postMessage({ type: 'ready' });
+    prepareInstances();
+  },
   (error) => self.postMessage({ type: 'failed', message: String(error) }));
 
 // start(moduleOptions) makes an instance of the compiled module with these
@@ -84,8 +87,8 @@ async function readiedChecker() {
   return freshChecker();
 }
 
-// The instance of the next check, made and readied while the page reads
-// the files that the choice before it names.
+// The instance of the next check, made and readied ahead, when the worker
+// is idle: as it starts, and after each check.
 let upcoming = null;
 
 let lastFiles = new Map();
@@ -106,6 +109,7 @@ async function check({ ghostName, args, files, suppressions }) {
   const { status, stdout: report, stderr, crash, decisions } = result;
   const times = { received, instance, ...result.times, posted: sharedNow() };
   self.postMessage({ type: 'result', status, report, stderr, crash, decisions, times }, [report.buffer, stderr.buffer]);
+  setTimeout(prepareInstances);
 }
 
 // The instance for listings and decoding lives as long as the worker: it
@@ -117,14 +121,19 @@ function residentChecker() {
   return resident;
 }
 
+// Both instances, unless they are there; a failure to make one is the
+// check's or the listing's to report.
+function prepareInstances() {
+  residentChecker().catch(() => {});
+  if (!upcoming) {
+    upcoming = readiedChecker();
+    upcoming.catch(() => {});
+  }
+}
+
 async function choose({ paths, folderName }) {
   const chosen = (await residentChecker()).choose(paths, folderName);
   self.postMessage({ type: 'choice', choice: chosen.choice || null, problem: chosen.problem || null, crash: null });
-  if (chosen.choice && !upcoming) {
-    upcoming = readiedChecker();
-    // A failure to make it is the check's to report.
-    upcoming.catch(() => {});
-  }
 }
 
 async function utf8OfCp932(bytes) {
