@@ -7,7 +7,8 @@
 // frees every object and leaves the process as it was; left as it is, for
 // an instance of the web build that is not used again, where freeing its
 // objects one by one takes longer than dropping the instance's memory; or
-// kept for the next run, which then finds every module loaded.
+// kept for the next run of any entry point, which then finds every module
+// loaded.
 enum class AtEnd { close_state, leave_state, keep_state };
 
 int run_host(int argc, char **argv, const char *main_module, AtEnd at_end = AtEnd::close_state);

@@ -175,7 +175,9 @@
     sinks.stdout = new ByteSink();
     sinks.stderr = new ByteSink();
     const folder = folderName === undefined ? [] : ['--folder', folderName];
-    const status = callEntry(module, module._dicheck_ghost, ['files', ...folder, '--', ...paths]);
+    // The state stays for the next listing, or the next run, with the
+    // modules it loaded.
+    const status = callEntry(module, module._dicheck_ghost_keep, ['files', ...folder, '--', ...paths]);
     if (status !== 0) throw new Error('the choice of files ended with ' + status + ': ' + utf8.decode(sinks.stderr.take()));
     return JSON.parse(utf8.decode(sinks.stdout.take()));
   }
