@@ -1,6 +1,7 @@
-// The host's run, for the entry points of a build: one interpreter state,
-// the global `arg` from argv, and the loader chunk run with the bundle and
-// the name of the module that performs the run. Returns the exit status.
+// The host's run, for the entry points of a build: one interpreter state
+// (a new one, or the one the run before kept), the global `arg` from argv,
+// and the loader chunk run with the bundle and the name of the module that
+// performs the run. Returns the exit status.
 #pragma once
 
 // What becomes of the state after a run that ends well: closed, which

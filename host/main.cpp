@@ -124,7 +124,10 @@ int run_host(int argc, char **argv, const char *main_module, AtEnd at_end) {
     return 1;
   }
   if (at_end == AtEnd::close_state) close_state(L);
-  if (at_end == AtEnd::keep_state) kept_state = L;
+  if (at_end == AtEnd::keep_state) {
+    lua_settop(L, 0);
+    kept_state = L;
+  }
   return 0;
 }
 
