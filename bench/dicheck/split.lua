@@ -38,8 +38,11 @@ local function wrapStages()
   local build = grammar.build
   build(false)
   grammar.build = function(positions)
-    local Grammar = build(positions).Grammar
-    return { Grammar = { match = timed("match", function(_, text) return Grammar:match(text) end) } }
+    local timedPatterns = {}
+    for name, pattern in pairs(build(positions)) do
+      timedPatterns[name] = { match = timed("match", function(_, text) return pattern:match(text) end) }
+    end
+    return timedPatterns
   end
   local parse = timed("parse", load.parse)
   load.parse = function(...)

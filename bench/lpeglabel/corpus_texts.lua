@@ -20,16 +20,17 @@ return function(here, shell_quote)
   -- are left out.
   local texts, bytes = {}, 0
   local grammar = require "dicheck.grammar"
-  local Grammar = grammar.build(false).Grammar
+  local patterns = grammar.build(false)
   grammar.build = function()
     return {
       Grammar = {
         match = function(_, text)
           texts[#texts + 1] = text
           bytes = bytes + #text
-          return Grammar:match(text)
+          return patterns.Grammar:match(text)
         end,
       },
+      Loading = patterns.Loading,
     }
   end
   require("dicheck.analysis").interpret = function() end

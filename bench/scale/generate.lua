@@ -4,7 +4,8 @@
 -- The output depends only on the size: the random sequence has a fixed seed.
 -- Two files in three are converted to CP932 with the iconv command, half of
 -- all files get CR LF line ends, and about one file in forty holds a syntax
--- error, as in the dictionaries of real ghosts.
+-- error, as in the dictionaries of real ghosts; in such a file one talk in
+-- ten has a condition that does not parse, which SATORI loads without it.
 
 local dir, megabytes = arg[1], tonumber(arg[2])
 if not dir or not megabytes or megabytes <= 0 then
@@ -104,9 +105,17 @@ local function assignment(name)
   return "＄" .. name .. separator .. value
 end
 
+-- Whether the talks of the file being made may have a condition that does
+-- not parse.
+local broken_conditions = false
+
 local function talk(lines, tag, own_variable)
   local head = "＊" .. tag
-  if chance(15) then head = head .. "\t" .. condition() end
+  if broken_conditions and chance(10) then
+    head = head .. "\t（" .. any_variable() .. "）＞"
+  elseif chance(15) then
+    head = head .. "\t" .. condition()
+  end
   lines[#lines + 1] = head
   for _ = 1, 2 + random(7) do
     local r = random(100)
@@ -179,6 +188,7 @@ local function generate_file(index)
   local cp932 = index % 3 ~= 0
   local crlf = index % 2 == 1
   local with_error = index % 40 == 7
+  broken_conditions = with_error
   local lines = {
     "＃ ------------------------------------------------",
     "＃ 辞書 " .. index,

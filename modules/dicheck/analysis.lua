@@ -171,9 +171,9 @@ local function interpret(data, run, global)
     report:finding(kind, name, filename, tag, line, given, position, length)
   end
 
-  -- A talk or word-group name, a definition of the talk kind: entered in this
-  -- pass's result. It counts only for a variable of the same name, which is
-  -- tested itself, so it is never tested nor reported.
+  -- A talk or word-group name, a definition of the talk kind: entered in the
+  -- first pass's result. It counts only for a variable of the same name,
+  -- which is tested itself, so it is never tested nor reported.
   local function registerTag(name, kind, position)
     if global then
       return
@@ -201,7 +201,7 @@ local function interpret(data, run, global)
       or (inputIds and inputIds[name]) or writePatterns:matches(name)
   end
 
-  -- A variable's name, defined (`write` true) or read: entered in this
+  -- A variable's name, defined (`write` true) or read: entered in the first
   -- pass's result and, in the second pass, reported when it has no
   -- counterpart anywhere. A name with an entry has passed `standing` already.
   -- A read is `false` when it is a reference, which may be one of SATORI's

@@ -2,9 +2,11 @@
 -- of, and the parse tree a match builds (records of talks, word groups,
 -- lines and their elements).
 --
--- grammar.build(positions) gives the patterns; with `positions`, records
--- also hold where they begin (`at`) and sections where they end (`stop`),
--- for the places of a run. Each kind is built once.
+-- grammar.build(positions) gives the patterns: `Grammar`, a dictionary, and
+-- `Loading`, one as SATORI loads it, whose head lines may hold a condition
+-- that does not parse; with `positions`, records also hold where they begin
+-- (`at`) and sections where they end (`stop`), for the places of a run.
+-- Each kind is built once, and compiled when first matched.
 -- grammar.Char, grammar.Tab: the character and the tab, either spelling.
 -- grammar.Error: the report's first field for each failure label.
 -- grammar.advance(text, position, count, isStart): the position in the
@@ -99,14 +101,15 @@ local function build(positions)
   -- with "＿" offers a choice. Such records are marked `jump` or `choice`, so
   -- that the analysis looks at these lines only.
   local Marks = (Cg(#P(JumpMark) * Cc(true), "jump") + Cg(#P(ChoiceMark) * Cc(true), "choice")) ^ -1
-  -- One grammar, so that each rule used in several places is made and
-  -- compiled once.
-  local Talk = Ct(TalkStart * TalkHead * at(Cg(Name ^ 0, "talktag")) * V "conditions" * NL
-    * (Ct(at((V "declaration" + -Head * Marks * V "rvalue") * NL)) + Empty) ^ 0 * SectionStop)
-  local WordList = Ct(WordListHead * at(Cg(Name, "wordtag")) * V "conditions" * NL
-    * (Ct(at(-Head * V "rvalue")) * NL + Empty) ^ 0 * SectionStop)
-  return {
-    Grammar = P {
+  -- The grammar of a dictionary whose head lines end with `headEnd`. One
+  -- grammar, so that each rule used in several places is made and compiled
+  -- once.
+  local function dictionary(headEnd)
+    local Talk = Ct(TalkStart * TalkHead * at(Cg(Name ^ 0, "talktag")) * headEnd
+      * (Ct(at((V "declaration" + -Head * Marks * V "rvalue") * NL)) + Empty) ^ 0 * SectionStop)
+    local WordList = Ct(WordListHead * at(Cg(Name, "wordtag")) * headEnd
+      * (Ct(at(-Head * V "rvalue")) * NL + Empty) ^ 0 * SectionStop)
+    return P {
       "dictionary",
       dictionary = (-Head * Char ^ 1 * NL + Empty) ^ 0 * Ct((Ct(Cg(Talk, "talk") + Cg(WordList, "word"))) ^ 0) * END,
       conditions = (Tab * Cg(V "condition" ^ 0, "condition")) ^ 0,
@@ -119,7 +122,15 @@ local function build(positions)
       rvalue = valueRule(ValueHead),
       conditionValue = valueRule(ValueHead + Equal + Tab + LogicalOperator + ComparisonOperator),
       inner = valueRule(ValueHead + ValueTail, true),
-    },
+    }
+  end
+
+  local HeadEnd = V "conditions" * NL
+  return {
+    Grammar = dictionary(HeadEnd),
+    -- SATORI loads a head line whose condition does not parse, without its
+    -- condition from the first tab on.
+    Loading = dictionary(HeadEnd + Tab * Char ^ 0 * NL),
   }
 end
 

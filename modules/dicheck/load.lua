@@ -94,9 +94,7 @@ function load.applyRule(text, rule, edits)
   end, edits)
 end
 
--- Where the line that holds byte `position` begins: a line end belongs to
--- the line it ends (the report names the next line for it, but a head line
--- whose condition ends too soon fails at its own end).
+-- Where the line that holds byte `position` begins.
 local function lineStart(text, position)
   local start = 1
   while true do
@@ -149,31 +147,12 @@ local function unclosedLine(text)
   return depth > 0 and lineStart(text, opened) or nil
 end
 
--- The head line at the failure `position`, when it holds a tab in either
--- spelling: the position of its first tab and of the line end after it.
-local function headCondition(text, position)
-  local start = lineStart(text, position)
-  local first = text:sub(start, start + 2)
-  if first ~= "＊" and first ~= "＠" then
-    return nil
-  end
-  local lineEnd = find(text, "\n", start, true) or #text + 1
-  local tab = find(text, "\t", start, true)
-  local word = find(text, "【タブ】", start, true)
-  if word and not (tab and tab < word) then
-    tab = word
-  end
-  if tab and tab < lineEnd then
-    return tab, lineEnd
-  end
-end
-
--- What SATORI loads of a text that failed with `label` at `position`: an
--- unclosed "（" loses the lines from its own on; a head line's condition
--- that does not parse is dropped from its first tab on, as often as needed.
--- Any other failure loses the whole file. The tree, or nil; `edits` learn
--- each dropped condition, as a rule of its own.
-local function recover(text, label, position, Grammar, edits)
+-- What SATORI loads of a text that does not parse: an unclosed "（" loses
+-- the lines from its own on, a head line's condition that does not parse is
+-- dropped from its first tab on, and any other failure loses the whole file.
+-- The tree and the text it was read from, or nil. `label`: the label of the
+-- failure of the text as a dictionary.
+local function recover(text, label, Loading)
   while true do
     if label == "ValueTail" then
       local start = unclosedLine(text)
@@ -181,20 +160,13 @@ local function recover(text, label, position, Grammar, edits)
         return nil
       end
       text = text:sub(1, start - 1)
-    else
-      local tab, lineEnd = headCondition(text, position)
-      if not tab then
-        return nil
-      end
-      text = text:sub(1, tab - 1) .. text:sub(lineEnd)
-      if edits then
-        edits[#edits + 1] = { after = 0, tab, tab, lineEnd }
-      end
     end
     local tree
-    tree, label, position = Grammar:match(text)
+    tree, label = Loading:match(text)
     if tree then
       return tree, text
+    elseif label ~= "ValueTail" then
+      return nil
     end
   end
 end
@@ -219,13 +191,13 @@ function load.parse(filename, replace_list, report, observer)
     end
     text = load.applyRule(text, rule, edits and edits[i])
   end
-  local Grammar = grammar.build(observer).Grammar
-  local tree, label, position = Grammar:match(text)
+  local patterns = grammar.build(observer)
+  local tree, label, position = patterns.Grammar:match(text)
   if not tree then
     local line, col = relabel.calcline(text, position)
     local kind = grammar.Error[label]
     report:add(concat({ kind, filename, "before", "line", line, "col", col }, Sep), kind, filename, nil, position)
-    tree, text = recover(text, label, position, Grammar, edits)
+    tree, text = recover(text, label, patterns.Loading)
   end
   if tree then
     tree.filename = filename
