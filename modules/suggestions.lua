@@ -25,6 +25,22 @@ local KatakanaFirst, KatakanaLast = 0x30A1, 0x30F6
 local IterationMarks = { [0x30FD] = 0x309D, [0x30FE] = 0x309E }
 local KanaOffset = 0x60
 
+-- What each code point that the normalisation changes becomes: one lookup
+-- for every code point of every candidate, most of which it leaves alone.
+local Folded = {}
+for point = KatakanaFirst, KatakanaLast do
+  Folded[point] = point - KanaOffset
+end
+for point = 0x41, 0x5A do
+  Folded[point] = point + 0x20
+end
+for point in pairs(LongVowels) do
+  Folded[point] = LongVowel
+end
+for point, hiragana in pairs(IterationMarks) do
+  Folded[point] = hiragana
+end
+
 -- The normalised name as a list of code points. Text that is no UTF-8 (a
 -- file that was neither CP932 nor UTF-8) is compared byte by byte.
 function suggestions.normalize(name)
@@ -37,15 +53,9 @@ function suggestions.normalize(name)
     return points
   end
   for i = 1, #points do
-    local point = points[i]
-    if point >= KatakanaFirst and point <= KatakanaLast then
-      points[i] = point - KanaOffset
-    elseif point >= 0x41 and point <= 0x5A then
-      points[i] = point + 0x20
-    elseif LongVowels[point] then
-      points[i] = LongVowel
-    elseif IterationMarks[point] then
-      points[i] = IterationMarks[point]
+    local folded = Folded[points[i]]
+    if folded then
+      points[i] = folded
     end
   end
   return points
@@ -127,9 +137,11 @@ end
 
 -- The index of the candidate names of a run, of every kind: each name
 -- normalised once, with the kinds it is a candidate of, and for each
--- character the names that hold it.
-function suggestions.index()
-  return { names = {}, normalized = {}, indexOf = {}, kinds = {}, holding = {} }
+-- character the names that hold it. `wanted`: the set of the (normalised)
+-- characters of the names whose candidates will be asked for, the only ones
+-- looked up (nil: every character).
+function suggestions.index(wanted)
+  return { names = {}, normalized = {}, indexOf = {}, kinds = {}, holding = {}, wanted = wanted }
 end
 
 -- Makes `name` a candidate of `kind` (any value that names a set of
@@ -140,16 +152,18 @@ function suggestions.add(index, name, kind)
     i = #index.names + 1
     local points = suggestions.normalize(name)
     index.names[i], index.normalized[i], index.indexOf[name] = name, points, i
-    local holding = index.holding
+    local holding, wanted = index.holding, index.wanted
     for j = 1, #points do
       local point = points[j]
-      local list = holding[point]
-      if not list then
-        holding[point] = { i }
-      elseif list[#list] ~= i then
-        -- Each name once in the list of each of its characters: the names
-        -- come in order.
-        list[#list + 1] = i
+      if not wanted or wanted[point] then
+        local list = holding[point]
+        if not list then
+          holding[point] = { i }
+        elseif list[#list] ~= i then
+          -- Each name once in the list of each of its characters: the names
+          -- come in order.
+          list[#list + 1] = i
+        end
       end
     end
   end

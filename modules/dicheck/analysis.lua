@@ -151,6 +151,12 @@ local function jumpTarget(record)
   return target, record[1].at and record[1].at + #JumpMark
 end
 
+-- The bytes that `count` bytes of a name take from `position` of the
+-- prepared text `text`, over the lines a reference joins.
+local function span(text, position, count)
+  return advance(text, position, count) - position
+end
+
 local function interpret(data, run, global)
   local plugins, afterTexts, report, observer = run.plugins, run.afterTexts, run.report, run.observer
   -- The second pass reads the first pass's result and makes none of its
@@ -225,7 +231,7 @@ local function interpret(data, run, global)
         elseif not global then
           local position = occurrence and list[1].at
           if position and (answer or not holdsComma(name)) then
-            occurrence(given, name, "satori", false, position, advance(text, position, #name) - position)
+            occurrence(given, name, "satori", false, position, span(text, position, #name))
           end
           -- SATORI's reads of a variable that may be unset need nothing.
           if answer and not write then
@@ -239,10 +245,9 @@ local function interpret(data, run, global)
         vars[name] = entry
       end
     end
+    -- Where the name stands, and the bytes it takes there (over the lines a
+    -- reference joins), found only where they are told.
     local position = observer and list[1].at
-    if position then
-      length = advance(text, position, length or #name) - position
-    end
     if not global then
       if write then
         entry.write = true
@@ -251,12 +256,12 @@ local function interpret(data, run, global)
       else
         -- A registered plugin's name, read as a whole, calls the plugin.
         if occurrence then
-          occurrence(given, name, "satori", false, position, length)
+          occurrence(given, name, "satori", false, position, span(text, position, length or #name))
         end
         return
       end
       if occurrence then
-        occurrence(given, name, "variable", write == true, position, length)
+        occurrence(given, name, "variable", write == true, position, span(text, position, length or #name))
       end
     else
       -- A definition needs a read somewhere, a read needs a definition. Each
@@ -266,7 +271,8 @@ local function interpret(data, run, global)
       if not (entry and entry[counterpart]) then
         local talk = talks[name]
         if not (talk and talk[counterpart]) and not excused(name, write) then
-          finding(write and "unused variable:" or "undefined variable:", name, position, length)
+          finding(write and "unused variable:" or "undefined variable:", name, position,
+            position and span(text, position, length or #name))
         end
       end
     end

@@ -15,9 +15,10 @@ local MeantKinds = {
 -- The candidates of a kind from the first pass's names, all in one index:
 -- for a talk or a choice the talks, for a variable the assigned variables,
 -- the talks and the word groups. The names of a kind are added when a
--- finding first needs them, each name normalised once whatever its kinds.
-local function candidatesOf(names)
-  local index, added = suggestions.index(), {}
+-- finding first needs them, each name normalised once whatever its kinds;
+-- `wanted`: the characters looked up (see the suggestions module).
+local function candidatesOf(names, wanted)
+  local index, added = suggestions.index(wanted), {}
   return function(kind)
     if not added[kind] then
       added[kind] = true
@@ -44,7 +45,16 @@ end
 -- undefined its `suggestions` and, for a variable, `readsAsText`; `names`:
 -- the first pass's names.
 return function(entries, names)
-  local indexOf = candidatesOf(names)
+  -- Only the characters of the names reported are looked up in the index.
+  local wanted = {}
+  for _, entry in ipairs(entries) do
+    if MeantKinds[entry.code] then
+      for _, point in ipairs(suggestions.normalize(entry.name)) do
+        wanted[point] = true
+      end
+    end
+  end
+  local indexOf = candidatesOf(names, wanted)
   -- A name is reported at every place it fails: its candidates are found
   -- once for each kind.
   local found = { variable = {}, talk = {} }

@@ -20,15 +20,22 @@ end
 -- Where the lines begin, and whether the text is UTF-8 whose characters
 -- count one each (in UTF-16, none of four bytes): found when a place of the
 -- text is first asked for, since most files of a run have none.
+-- (Plain searches run at the speed of the C library; a pattern with a
+-- class tries each byte in turn.)
 function TextMap:lines()
   local lineStarts = self.lineStarts
   if not lineStarts then
+    local text, find = self.text, string.find
     lineStarts = { 1 }
-    for position in self.text:gmatch("\n()") do
-      lineStarts[#lineStarts + 1] = position
+    local lineEnd = find(text, "\n", 1, true)
+    while lineEnd do
+      lineStarts[#lineStarts + 1] = lineEnd + 1
+      lineEnd = find(text, "\n", lineEnd + 1, true)
     end
     self.lineStarts = lineStarts
-    self.plain = utf8.len(self.text) ~= nil and (self.wide == 1 or not self.text:find("[\240-\244]"))
+    self.plain = utf8.len(text) ~= nil and (self.wide == 1 or not (find(text, "\240", 1, true)
+      or find(text, "\241", 1, true) or find(text, "\242", 1, true) or find(text, "\243", 1, true)
+      or find(text, "\244", 1, true)))
   end
   return lineStarts
 end
