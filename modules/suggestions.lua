@@ -25,8 +25,8 @@ local KatakanaFirst, KatakanaLast = 0x30A1, 0x30F6
 local IterationMarks = { [0x30FD] = 0x309D, [0x30FE] = 0x309E }
 local KanaOffset = 0x60
 
--- What each code point that the normalisation changes becomes: one lookup
--- for every code point of every candidate, most of which it leaves alone.
+-- What each code point that the normalisation changes after NFKC becomes,
+-- which the NFKC module applies as it lists the code points.
 local Folded = {}
 for point = KatakanaFirst, KatakanaLast do
   Folded[point] = point - KanaOffset
@@ -44,18 +44,11 @@ end
 -- The normalised name as a list of code points. Text that is no UTF-8 (a
 -- file that was neither CP932 nor UTF-8) is compared byte by byte.
 function suggestions.normalize(name)
-  local points = nfkc.codepoints(name)
+  local points = nfkc.codepoints(name, Folded)
   if not points then
     points = {}
     for i = 1, #name do
       points[i] = name:byte(i)
-    end
-    return points
-  end
-  for i = 1, #points do
-    local folded = Folded[points[i]]
-    if folded then
-      points[i] = folded
     end
   end
   return points
@@ -217,12 +210,17 @@ local function rarestCharacters(holding, times, distinct, n, needed)
   return chosen
 end
 
--- The characters a and b have in common (difflib's quick_ratio's count),
--- with `times` the counts of b; `used` and `usedBy` are tables the caller
--- keeps for one b, `stamp` a value of its own for each a.
-local function commonCount(a, times, used, usedBy, stamp)
-  local common = 0
-  for i = 1, #a do
+-- Whether a and b have at least `needed` characters in common (difflib's
+-- quick_ratio's count), with `times` the counts of b; `used` and `usedBy`
+-- are tables the caller keeps for one b, `stamp` a value of its own for
+-- each a. It gives up as soon as the characters left cannot make up the
+-- count, which most candidates soon show.
+local function shareEnough(a, times, used, usedBy, stamp, needed)
+  local common, size = 0, #a
+  for i = 1, size do
+    if common + size - i + 1 < needed then
+      return false
+    end
     local point = a[i]
     local limit = times[point]
     if limit then
@@ -233,7 +231,7 @@ local function commonCount(a, times, used, usedBy, stamp)
       used[point], usedBy[point] = before + 1, stamp
     end
   end
-  return common
+  return common >= needed
 end
 
 -- The best candidates of `kind` in `index` for `name`, most similar first;
@@ -262,7 +260,8 @@ function suggestions.best(name, index, kind)
       if not tried[i] and ofKind[i] and #a >= shortest and #a <= longest and names[i] ~= name then
         tried[i] = true
         local t = #a + n
-        if counts(commonCount(a, times, used, usedBy, i), t) then
+        -- The fewest characters in common whose ratio counts.
+        if shareEnough(a, times, used, usedBy, i, (Numerator * t + 2 * Denominator - 1) // (2 * Denominator)) then
           local m = matched(a, b, positions)
           if counts(m, t) then
             found[#found + 1] = { name = names[i], m = m, t = t }

@@ -106,5 +106,26 @@ for _ = 1, 400 do
     end
   end
 end
+-- The normalisation itself, also of a name too long for the NFKC module's
+-- buffer on the stack: katakana as hiragana, ASCII letters in lower case,
+-- the long-vowel marks as one, compatibility forms by NFKC.
+local function points(text)
+  local list = {}
+  for _, point in utf8.codes(text) do
+    list[#list + 1] = point
+  end
+  return table.concat(list, " ")
+end
+local normalized = {
+  { "カタカナＡＢｃｰ―－ヽ", "かたかなabcーーーゝ" },
+  { string.rep("ア", 70) .. "Z", string.rep("あ", 70) .. "z" },
+}
+for _, case in ipairs(normalized) do
+  queries = queries + 1
+  if table.concat(suggestions.normalize(case[1]), " ") ~= points(case[2]) then
+    failures = failures + 1
+    print(string.format("not ok: normalize %q", case[1]))
+  end
+end
 print(string.format("%d of %d queries as the rule gives them", queries - failures, queries))
 os.exit(failures == 0 and 0 or 1)
